@@ -1,0 +1,44 @@
+// Statement state: the status code, the selected and the failed FCB, the
+// unit table head, the console flags, and the run-time option block.
+#pragma once
+#include <cstdint>
+#include "host/host.h"
+
+struct vn_fcb;
+
+namespace vn {
+
+// Library-wide state of the one statement in progress.
+struct io_state {
+    int32_t status;            // status of the statement in progress
+    vn_fcb *current_fcb;       // selected unit; non-null exactly during a statement
+    vn_fcb *error_fcb;         // FCB to name in an error report
+    int32_t error_pos;         // record position at which the failing statement stopped
+    vn_fcb *unit_list;         // head of the unit table
+    uint8_t console_mode;      // 1 for a console program, 0 for a windowed one
+    uint8_t have_console;      // 1 when a console exists
+    uint8_t on_win32s;         // 1 on a Win32s host
+    host::handle std_in, std_out, std_err;
+};
+extern io_state io;
+
+// The words of the compiled program's option block that the library uses.
+struct run_options {
+    bool pending;              // the block has not been copied yet
+    int32_t headerless_direct; // word 0: direct and transparent files without header
+    int32_t block_size;        // word 1: working block size (OPEN may change it)
+    int32_t saved_block_size;  // word 1: restored after every OPEN
+    int32_t fp_trap_mask;      // words 2-5 ORed: x87 exceptions to unmask
+    int32_t association_check; // word 7
+    int32_t strict_file_names; // word 8: OPEN requires FILE= unless SCRATCH
+    int32_t traceback;         // word 9
+    int32_t stored[6];         // words 10-15: kept, never read
+};
+extern run_options options;
+
+// Sets the status unless one is already set: the first failure wins.
+inline void set_status(int32_t code) {
+    if (io.status == 0) io.status = code;
+}
+
+} // namespace vn

@@ -1,0 +1,51 @@
+// Statement state: the in-progress check, the first-error-wins status, the
+// release of the selected unit, and the one-shot copy of the option block.
+#include "core/state.h"
+#include "core/fcb.h"
+#include "core/status.h"
+#include "vunowiod/statement.h"
+
+namespace vn {
+
+io_state io{};
+run_options options{.pending = true};
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API int32_t _vn_check_for_io(void) {
+    io.status = 0;
+    return io.current_fcb ? st_in_progress : 0;
+}
+
+VN_API void _vn_set_iostat(int32_t code) { set_status(code); }
+
+VN_API void _vn_release_fcb(void) {
+    if (io.status == 0) {
+        io.error_fcb = nullptr;
+    } else if (!io.error_fcb) {
+        io.error_fcb = io.current_fcb;
+        if (io.current_fcb && (io.current_fcb->direct & direct_access))
+            io.error_pos = io.current_fcb->record_pos;
+    }
+    io.current_fcb = nullptr;
+}
+
+VN_API vn_fcb *_vn_get_current_fcb(void) { return io.current_fcb; }
+
+VN_API void _vn_setup_flg2rt(int32_t *block) {
+    if (!options.pending || !block) return;
+    options.pending = false;
+    options.headerless_direct = block[0];
+    options.block_size = options.saved_block_size = block[1];
+    options.fp_trap_mask = block[2] | block[3] | block[4] | block[5];
+    options.association_check = block[7];
+    options.strict_file_names = block[8];
+    options.traceback = block[9];
+    for (int i = 0; i < 6; ++i) options.stored[i] = block[10 + i];
+}
+
+} // extern "C"
