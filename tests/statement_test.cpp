@@ -24,6 +24,7 @@ TEST(Statement, FirstErrorWins) {
 
 TEST(Statement, SecondStartInsideAStatementGets115AndSelectsNothing) {
     _vn_alocfcb(7, 0);
+    _vn_release_fcb();
     vn_fcb *outer = start_on(7);
     ASSERT_NE(outer, nullptr);
     _vn_set_iostat(-1);  // the outer statement's own status is cleared by the check

@@ -1,0 +1,70 @@
+// Standard handles, console reads and writes, and message boxes on POSIX.
+// What the Win32 calls become here:
+// - a standard handle exists when its descriptor is open (0 otherwise);
+// - a message box writes "caption: text" and a line end to standard error
+//   and answers 1 (IDOK), as there is nobody to click it;
+// - alloc_console creates nothing: it succeeds when standard output exists;
+//   free_console does nothing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/host.h"
+#include "host/posix/fd.h"
+
+namespace vn::host {
+
+handle std_handle(std_stream which) {
+    int fd = which == std_stream::input ? STDIN_FILENO : which == std_stream::output ? STDOUT_FILENO : STDERR_FILENO;
+    return fcntl(fd, F_GETFD) == -1 ? 0 : handle_of(fd);
+}
+
+// A write that stops part-way is a failure: the caller cannot tell which
+// bytes reached the device.
+int32_t write(handle h, const void *data, uint32_t n) {
+    if (!h) return -1;
+    const char *p = static_cast<const char *>(data);
+    uint32_t done = 0;
+    while (done < n) {
+        ssize_t r = ::write(fd_of(h), p + done, n - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return -1;
+        done += uint32_t(r);
+    }
+    return int32_t(done);
+}
+
+int32_t console_read(handle h, void *data, uint32_t n) {
+    if (!h) return -1;
+    for (;;) {
+        ssize_t r = ::read(fd_of(h), data, n);
+        if (r >= 0) return int32_t(r);
+        if (errno != EINTR) return -1;
+    }
+}
+
+bool is_char_device(handle h) {
+    struct stat st;
+    if (!h || fstat(fd_of(h), &st) != 0) return false;
+    return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+int32_t message_box(void *, const char *text, const char *caption, uint32_t) {
+    handle err = std_handle(std_stream::error);
+    if (caption && *caption) {
+        write(err, caption, uint32_t(std::strlen(caption)));
+        write(err, ": ", 2);
+    }
+    if (text) write(err, text, uint32_t(std::strlen(text)));
+    write(err, "\n", 1);
+    return 1;
+}
+
+bool alloc_console() { return std_handle(std_stream::output) != 0; }
+
+void free_console() {}
+
+} // namespace vn::host

@@ -1,0 +1,241 @@
+// The message buffer and where messages go: standard output in a console
+// program, standard error (the host's message box) in a windowed one.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/state.h"
+#include "host/posix/fd.h"
+#include "support/test_util.h"
+#include "vunowiod/messages.h"
+
+namespace {
+
+// Redirects a descriptor of this process to a file until finish().
+struct captured_fd {
+    int target;
+    int saved;
+    std::string path;
+    captured_fd(int fd, const std::string &file) : target(fd), path(file) {
+        std::fflush(nullptr);
+        saved = dup(fd);
+        int f = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(f, fd);
+        close(f);
+    }
+    std::string finish() {
+        dup2(saved, target);
+        close(saved);
+        return vntest::read_file(path);
+    }
+};
+
+std::string captured(int fd, const std::function<void()> &run) {
+    vntest::temp_dir dir;
+    captured_fd c(fd, dir.file("out"));
+    run();
+    return c.finish();
+}
+
+void console_program() {
+    vn::io.console_mode = 1;
+    vn::io.have_console = 1;
+    vn::io.std_out = 0;  // the host's standard output
+}
+
+const std::string long_text(300, 'x');
+const std::string c_text = std::string(300, 'c');
+
+struct cut_case {
+    const char *what;
+    std::function<void()> build;
+    std::string shown;
+};
+
+TEST(Messages, BufferCutsAt255ForFortranTextAnd256ForCText) {
+    const std::string f255(255, 'f');
+    const cut_case cases[] = {
+        {"Fortran text of 300", [] { _vn_emit_message_string_f(long_text.data(), 300); }, std::string(255, 'x')},
+        {"C text of 300", [] { _vn_emit_message_string_c(c_text.c_str()); }, std::string(256, 'c')},
+        {"pieces",
+         [] {
+             _vn_emit_message_string_f("Error # ", 8);
+             _vn_emit_message_string_c("104");
+             _vn_emit_message_string_f("\r\n", 2);
+         },
+         "Error # 104\r\n"},
+        {"Fortran text after 255",
+         [&] {
+             _vn_emit_message_string_f(f255.data(), 255);
+             _vn_emit_message_string_f("XYZ", 3);
+         },
+         f255},
+        {"C text after 255",
+         [&] {
+             _vn_emit_message_string_f(f255.data(), 255);
+             _vn_emit_message_string_c("XYZ");
+         },
+         f255 + "X"},
+        {"anything after 256",
+         [] {
+             _vn_emit_message_string_c(c_text.c_str());
+             _vn_emit_message_string_c("A");
+             _vn_emit_message_string_f("B", 1);
+         },
+         std::string(256, 'c')},
+        {"Fortran text cut to the room left",
+         [] {
+             _vn_emit_message_string_f(long_text.data(), 250);
+             _vn_emit_message_string_f("0123456789", 10);
+         },
+         std::string(250, 'x') + "01234"},
+        {"negative and null", [] {
+             _vn_emit_message_string_f("ABC", -1);
+             _vn_emit_message_string_f(nullptr, 3);
+             _vn_emit_message_string_c(nullptr);
+             _vn_emit_message_string_f("ok", 2);
+         },
+         "ok"},
+    };
+    console_program();
+    for (const auto &c : cases) {
+        std::string out = captured(STDOUT_FILENO, [&] {
+            c.build();
+            _vn_finish_message();
+        });
+        EXPECT_EQ(out, c.shown) << c.what;
+    }
+}
+
+TEST(Messages, FinishEmptiesTheBuffer) {
+    console_program();
+    std::string out = captured(STDOUT_FILENO, [] {
+        _vn_emit_message_string_f(long_text.data(), 300);
+        _vn_finish_message();
+        _vn_finish_message();
+        _vn_emit_message_string_c("second");
+        _vn_finish_message();
+    });
+    EXPECT_EQ(out, std::string(255, 'x') + "second");
+}
+
+TEST(Messages, ConsoleUsesTheRecordedStandardOutput) {
+    console_program();
+    vntest::temp_dir dir;
+    int fd = open(dir.file("std_out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    vn::io.std_out = vn::host::handle_of(fd);
+    std::string on_fd1 = captured(STDOUT_FILENO, [] {
+        _vn_emit_message_string_c("to the handle");
+        _vn_finish_message();
+    });
+    close(fd);
+    EXPECT_EQ(on_fd1, "");
+    EXPECT_EQ(vntest::read_file(dir.file("std_out")), "to the handle");
+}
+
+TEST(Messages, WindowedProgramShowsAnErrorBox) {
+    vn::io.console_mode = 0;
+    std::string out;
+    std::string err = captured(STDERR_FILENO, [&] {
+        out = captured(STDOUT_FILENO, [] {
+            _vn_emit_message_string_c(c_text.c_str());
+            _vn_finish_message();
+        });
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "ERROR: " + std::string(256, 'c') + "\n");
+}
+
+TEST(Messages, DisplayShowsAtMost79Characters) {
+    console_program();
+    int32_t result = 0;
+    std::string out = captured(STDOUT_FILENO, [&] { result = _vn_display(long_text.data(), 100); });
+    EXPECT_EQ(out, std::string(79, 'x'));
+    EXPECT_EQ(result, 79);
+    const char notice[] = "<-- Illegal list-directed input, re-type";
+    out = captured(STDOUT_FILENO, [&] { _vn_display(notice, 40); });
+    EXPECT_EQ(out, notice);
+    out = captured(STDOUT_FILENO, [&] { result = _vn_display(notice, -5); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(result, 0);
+
+    vn::io.console_mode = 0;
+    std::string err = captured(STDERR_FILENO, [&] { result = _vn_display(long_text.data(), 100); });
+    EXPECT_EQ(err, std::string(79, 'x') + "\n");  // no caption
+    EXPECT_EQ(result, 1);
+}
+
+TEST(Messages, MessageBoxInConsoleModeWritesOnlyTheText) {
+    console_program();
+    int32_t result = 0;
+    std::string out = captured(STDOUT_FILENO, [&] { result = _vn_MessageBox(nullptr, "Hello", "PAUSE", 0); });
+    EXPECT_EQ(out, "Hello");
+    EXPECT_EQ(result, 5);
+
+    vn::io.console_mode = 0;
+    std::string err = captured(STDERR_FILENO, [&] { result = _vn_MessageBox(nullptr, "Hello", "PAUSE", 0); });
+    EXPECT_EQ(err, "PAUSE: Hello\n");
+    EXPECT_EQ(result, 1);  // IDOK
+}
+
+TEST(Messages, StandardHandlesAreTheOpenDescriptors) {
+    EXPECT_EQ(vn::host::std_handle(vn::host::std_stream::error), vn::host::handle_of(STDERR_FILENO));
+    EXPECT_TRUE(vn::host::alloc_console());
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    EXPECT_TRUE(vn::host::is_char_device(vn::host::handle_of(pipe_fds[0])));
+    vntest::temp_dir dir;
+    vntest::write_file(dir.file("plain"), "x");
+    int file = open(dir.file("plain").c_str(), O_RDONLY);
+    EXPECT_FALSE(vn::host::is_char_device(vn::host::handle_of(file)));
+    close(file);
+
+    // Without a standard output there is no handle and no console to make.
+    std::fflush(nullptr);
+    int saved = dup(STDOUT_FILENO);
+    close(STDOUT_FILENO);
+    vn::host::handle missing = vn::host::std_handle(vn::host::std_stream::output);
+    bool console = vn::host::alloc_console();
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_EQ(missing, 0);
+    EXPECT_FALSE(console);
+
+    // A write larger than the pipe holds arrives whole, in several pieces.
+    const std::string big(200000, 'p');
+    std::string got;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(pipe_fds[0]);
+        _exit(vn::host::write(vn::host::handle_of(pipe_fds[1]), big.data(), uint32_t(big.size())) ==
+                      int32_t(big.size()) ? 0 : 1);
+    }
+    close(pipe_fds[1]);
+    char chunk[4096];
+    for (ssize_t n; (n = read(pipe_fds[0], chunk, sizeof chunk)) > 0;) got.append(chunk, size_t(n));
+    close(pipe_fds[0]);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(got, big);
+}
+
+TEST(Messages, ConsoleWriteFailureIsReported) {
+    console_program();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[1]);
+    // A descriptor open for reading only cannot be written.
+    vn::io.std_out = vn::host::handle_of(fds[0]);
+    EXPECT_EQ(_vn_MessageBox(nullptr, "lost", nullptr, 0), -1);
+    close(fds[0]);
+}
+
+} // namespace
