@@ -23,6 +23,7 @@ TEST(Statement, FirstErrorWins) {
 }
 
 TEST(Statement, SecondStartInsideAStatementGets115AndSelectsNothing) {
+    _vn_set_iostat(_vn_check_for_io());
     _vn_alocfcb(7, 0);
     _vn_release_fcb();
     vn_fcb *outer = start_on(7);
