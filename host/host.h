@@ -58,4 +58,69 @@ const char *command_line();
 // Ends the process.
 [[noreturn]] void exit_process(int32_t code);
 
+// ---- files ----
+// Named files, temporary files and devices by their reserved names. Errors
+// are the Win32 error numbers, in which the library's status table is
+// written; each host maps its own errors to them in one place.
+
+// Host error numbers, Win32 numbering.
+inline constexpr uint32_t err_file_not_found = 2;
+inline constexpr uint32_t err_path_not_found = 3;
+inline constexpr uint32_t err_access_denied = 5;
+inline constexpr uint32_t err_write_protect = 19;      // the file may not be written; retried for reading
+inline constexpr uint32_t err_gen_failure = 31;        // anything without a closer number
+inline constexpr uint32_t err_sharing_violation = 32;
+inline constexpr uint32_t err_device_missing = 55;     // a reserved device name whose device is absent
+inline constexpr uint32_t err_file_exists = 80;
+inline constexpr uint32_t err_disk_full = 112;
+inline constexpr uint32_t err_too_many_open = 113;
+inline constexpr uint32_t err_already_exists = 183;
+inline constexpr uint32_t err_name_too_long = 206;
+inline constexpr uint32_t err_invalid_share_name = 1215;
+
+// What the opener will do with the file.
+enum class file_access : uint8_t { read, read_write };
+// What other openers may do while this one holds the file.
+enum class file_share : uint8_t { none, read, write, read_write };
+// What happens when the file exists or does not.
+enum class file_disposition : uint8_t { must_exist, must_not_exist, open_or_create, create_anew };
+enum class seek_origin : uint8_t { begin, current, end };
+
+// An open's outcome: a handle, or 0 and the host error.
+struct open_result {
+    handle h;
+    uint32_t error;
+};
+
+// Opens or creates a file, or opens a device named by a reserved name
+// ("CON", "LPT1", ...; never created as a file). temporary marks a file that
+// the library deletes at close.
+open_result open_file(const char *name, file_access access, file_share share,
+                      file_disposition disposition, bool temporary);
+
+// Creates a new empty file with a unique name starting with prefix in the
+// host's temporary directory, open for reading and writing; its full name
+// goes to path (size bytes, NUL included).
+open_result create_temp_file(const char *prefix, file_share share, char *path, uint32_t size);
+
+// Closes a handle of open_file or create_temp_file; false on failure.
+bool close_file(handle h);
+
+// Moves the file position; returns the new position from the start, -1 on failure.
+int64_t seek(handle h, int64_t offset, seek_origin origin);
+
+// The file's size in bytes; 0 for a device, -1 on failure.
+int64_t file_size(handle h);
+
+// Reads up to n bytes; returns the number read (fewer only at the end of a
+// file, or what a device has ready), -1 on failure. Loops over short and
+// interrupted reads.
+int32_t read_file(handle h, void *data, uint32_t n);
+
+// Deletes a file by name; false on failure (a reserved device name is never a file).
+bool delete_file(const char *name);
+
+// Makes the current position the end of the file; false on failure.
+bool set_end_of_file(handle h);
+
 } // namespace vn::host

@@ -1,0 +1,30 @@
+// Host file layer internals: the open status flags OPEN fills, and the
+// sharing codes of the FCB's action.
+#pragma once
+#include <cstdint>
+
+#include "vunowiod/hostfile.h"
+
+// OPEN's status flags, in this order; the host open reads the first two.
+struct vn_open_flags {
+    uint8_t old_file;     // STATUS='OLD': the file must exist
+    uint8_t new_file;     // STATUS='NEW': the file must not exist
+    uint8_t unknown;      // STATUS='UNKNOWN' or none
+    uint8_t scratch;      // STATUS='SCRATCH'
+    uint8_t append;       // ACCESS='APPEND' or POSITION='APPEND'
+    uint8_t replace;      // STATUS='REPLACE'
+    uint8_t reconnect;    // the unit is connected to this file already
+    uint8_t third_party;  // STATUS='3RDPARTY'
+};
+
+namespace vn {
+
+using open_flags = vn_open_flags;
+
+// Sharing codes in bits 4-6 of `action` (the DOS sharing modes).
+inline constexpr uint8_t share_deny_both = 0x10;
+inline constexpr uint8_t share_deny_write = 0x20;
+inline constexpr uint8_t share_deny_read = 0x30;
+inline constexpr uint8_t share_deny_none = 0x40;
+
+} // namespace vn
