@@ -1,0 +1,144 @@
+// Statements on a unit and the console units: the common statement start,
+// connection of the console units on demand, and the per-unit switches.
+#include <cstring>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/units.h"
+#include "vunowiod/records.h"
+#include "vunowiod/statement.h"
+
+namespace vn {
+
+namespace {
+
+// A console unit connected before the option block arrives would get a
+// buffer of 0 bytes; it gets this size instead, so that every transfer has a
+// buffer to work in.
+constexpr int32_t fallback_block_size = 1024;
+
+struct console_unit {
+    uint16_t unit;
+    uint32_t name_capacity;
+    const char *name;
+    host::std_stream stream;
+};
+constexpr console_unit console_in{unit_console_in, 5, "STDIN", host::std_stream::input};
+constexpr console_unit console_out{unit_console_out, 6, "STDOUT", host::std_stream::output};
+
+void set_name_text(const char *text, int32_t len) {
+    vn_chardesc d{const_cast<char *>(text), len};
+    _vn_set_name(&d);
+}
+
+// Creates and completes a console unit. A console unit that cannot get its
+// handle or its buffer is removed again, so that it is never found without a
+// buffer; the next statement on it tries anew.
+void connect_console(const console_unit &c) {
+    vn_fcb *f = create_fcb(c.unit, c.name_capacity, nullptr);
+    if (!f) return;
+    bool is_input = c.stream == host::std_stream::input;
+    if (!is_input) set_name_text(c.name, int32_t(std::strlen(c.name)));
+    _vn_ensure_console_open();
+    host::handle h = host::std_handle(c.stream);
+    if (!h) set_status(st_open_failed);
+    if (is_input) set_name_text(c.name, int32_t(std::strlen(c.name)));
+    if (io.status == 0) {
+        f->handle = h;
+        f->console_read = host::is_char_device(h) ? 1 : 0;
+        f->carriage_control = 1;
+        f->device = device_char;
+        f->sequential = 1;
+        f->formatted = fmt_formatted;
+        f->line_length = 80;
+        f->buffer_size = uint16_t(working_block_size());
+        _vn_alloc_buffer();
+    }
+    if (io.status != 0) free_fcb(f);
+}
+
+} // namespace
+
+int32_t working_block_size() {
+    int32_t n = options.block_size;
+    return n > 0 && n <= UINT16_MAX ? n : fallback_block_size;
+}
+
+vn_fcb *begin_unit_statement(int32_t unit, bool connect) {
+    _vn_set_iostat(_vn_check_for_io());
+    _vn_unit_check(unit);
+    vn_fcb *f = _vn_fndunit(uint16_t(unit));
+    if (connect) {
+        _vn_ensure_tty(unit);
+        f = io.current_fcb;
+    }
+    return f;
+}
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API void _vn_ensure_tty(int32_t unit) {
+    if (io.current_fcb || io.status != 0) return;
+    uint16_t low = uint16_t(unit);
+    const console_unit *c = nullptr;
+    if (unit == 5 || low == unit_console_in) c = &console_in;
+    else if (unit == 6 || low == unit_console_out) c = &console_out;
+    if (!c) return;
+    if (vn_fcb *f = find_unit(c->unit)) {
+        io.current_fcb = f;
+        return;
+    }
+    connect_console(*c);
+}
+
+VN_API int32_t _vn_ensure_console_open(void) {
+    if (io.on_win32s)
+        host::message_box(nullptr, "Console I/O is not supported under Win32s", "ERROR",
+                          host::mb_iconstop | host::mb_setforeground);
+    if (!io.have_console) io.have_console = host::alloc_console() ? 1 : 0;
+    return io.have_console ? 1 : 0;
+}
+
+VN_API int32_t _vn_conflsh(void) {
+    vn_fcb *f = find_unit(unit_console_out);
+    if (!f) return 0;
+    vn_fcb *saved = io.current_fcb;
+    io.current_fcb = f;
+    if (f->last_op == 'w') {
+        f->buffer_count = f->buffer_pos;
+        if (f->at_record_start) {
+            _vn_put_byte('\r');
+            _vn_put_byte('\n');
+            f->at_record_start = 0;
+        }
+    }
+    int32_t result = int32_t(_vn_write_buffer());
+    io.current_fcb = saved;
+    return result;
+}
+
+VN_API int32_t _vn_set_io_callback(int32_t unit, int32_t (*read_fn)(int32_t, void *, int32_t),
+                                   int32_t (*write_fn)(int32_t, void *, int32_t)) {
+    if (vn_fcb *f = begin_unit_statement(unit, false)) {
+        f->device |= device_callback;
+        f->read_callback = read_fn;
+        f->write_callback = write_fn;
+    }
+    _vn_release_fcb();
+    return io.status;
+}
+
+VN_API int32_t _vn_set_unbuffered(int32_t unit) {
+    if (vn_fcb *f = begin_unit_statement(unit, true)) f->unbuffered = 1;
+    _vn_release_fcb();
+    return io.status;
+}
+
+VN_API int32_t _vn_set_device(int32_t unit) { return _vn_set_unbuffered(unit); }
+
+} // extern "C"
