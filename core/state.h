@@ -24,7 +24,7 @@ extern io_state io;
 
 // The words of the compiled program's option block that the library uses.
 struct run_options {
-    bool pending;              // the block has not been copied yet
+    bool pending = true;       // the block has not been copied yet
     int32_t headerless_direct; // word 0: direct and transparent files without header
     int32_t block_size;        // word 1: working block size (OPEN may change it)
     int32_t saved_block_size;  // word 1: restored after every OPEN

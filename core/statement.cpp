@@ -8,7 +8,7 @@
 namespace vn {
 
 io_state io{};
-run_options options{.pending = true};
+run_options options;
 
 } // namespace vn
 
