@@ -1,10 +1,11 @@
 # Two entry points: `make run` builds and runs the example program, `make test`
 # builds a Release and a sanitizer (ASan + UBSan) build and runs the suite on both.
+# `make test-win32` cross-builds the 32-bit DLL and runs the suite under wine.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE ?= cmake
 
-.PHONY: all run test test-release test-asan bench clean
+.PHONY: all run test test-release test-asan test-win32 bench clean
 
 all: release
 
@@ -27,9 +28,43 @@ test-release: release
 test-asan: asan
 	ctest --test-dir $(BUILD)/asan -j $(JOBS) --output-on-failure
 
+# wine keeps its prefix in the build directory, never asks for its optional
+# components (mscoree, mshtml) and shows no window (no DISPLAY). One
+# persistent wine server serves the whole build and test run (a server per
+# test program would start wine anew each time) and is stopped at the end,
+# whatever the outcome, so that nothing outlives the run.
+WIN32_DIR = $(BUILD)/win32
+WINE_ENV = env -u DISPLAY WINEPREFIX=$(abspath $(WIN32_DIR))/wineprefix WINEDEBUG=-all \
+	WINEDLLOVERRIDES="mscoree,mshtml="
+
+test-win32:
+	$(CMAKE) -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake) -DCMAKE_BUILD_TYPE=Release
+	mkdir -p $(WIN32_DIR)/wineprefix
+	$(WINE_ENV) sh -c 'trap "wineserver -k" EXIT; wineserver -p && wineboot -i && \
+	  $(CMAKE) --build $(WIN32_DIR) -j $(JOBS) && \
+	  ctest --test-dir $(WIN32_DIR) -j $(JOBS) --output-on-failure'
+
 bench: release
 	$(CMAKE) --build $(BUILD)/release -j $(JOBS) --target bench_all
 	$(BUILD)/release/bench/run_bench.sh
 
 clean:
 	rm -rf $(BUILD)
+
+# `make fuzz` builds the libFuzzer targets with clang and runs each for
+# FUZZ_SECONDS seconds, starting from its seeds in fuzz/corpus/<target>/
+# (and its dictionary fuzz/<target>.dict when there is one);
+# new inputs and crash artifacts stay in the build tree.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz:
+	$(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVN_FUZZ=ON -DVN_TESTS=OFF
+	$(CMAKE) --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_all
+	set -e; for t in $(BUILD)/fuzz/fuzz/*_fuzz; do \
+	  name=$$(basename $$t); work=$(BUILD)/fuzz/corpus/$$name; mkdir -p $$work; \
+	  seeds=fuzz/corpus/$$name; [ -d $$seeds ] || seeds=; \
+	  dict=; [ -f fuzz/$$name.dict ] && dict=-dict=fuzz/$$name.dict; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 $$dict \
+	    -artifact_prefix=$(BUILD)/fuzz/$$name- $$work $$seeds; \
+	done

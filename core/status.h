@@ -42,6 +42,58 @@ enum : int32_t {
     st_edit_type = 20585,          // the item's type is not one the editor handles
     st_edit_min_digits = 106,      // I editing with m of 256 or more
     st_edit_digit_buffer = 172,    // B/O/Z digits of an item wider than 12 bytes
+
+    // real editing (20585 above for an item that is not REAL*4 or REAL*8)
+    st_edit_real_digits = 106,     // d above 255 under E, D, ES, EN; d + 1 above 255 in G's F form
+
+    // OPEN and CLOSE
+    st_bad_block_size = 16548,         // BLOCKSIZE= outside 1-65535, or the working block size outside 0-65535
+    st_file_required = 185,            // the option block requires FILE=, and STATUS= is not 'SCRATCH'
+    st_bad_form = 16482,               // unrecognised FORM= value
+    st_bad_access = 16481,             // unrecognised ACCESS= value
+    st_form_access_conflict = 16486,   // FORM= and ACCESS= contradict each other or the connection
+    st_bad_open_status = 16483,        // unrecognised STATUS= value; CLOSE STATUS='KEEP' of a scratch file
+    st_bad_pad = 16540,                // unrecognised PAD= value, or PAD= for an unformatted connection
+    st_bad_delim = 16539,              // unrecognised DELIM= value, or DELIM= for an unformatted connection
+    st_bad_position = 16541,           // unrecognised POSITION= value
+    st_bad_action = 16538,             // unrecognised item in ACTION=
+    st_bad_blank = 16484,              // unrecognised BLANK= value, or BLANK= for an unformatted connection
+    st_bad_carriage_control = 16491,   // unrecognised CARRIAGECONTROL= value, or for an unformatted connection
+    st_append_direct = 202,            // APPEND (ACCESS= or POSITION=) on a direct-access connection
+    st_bad_recl = 16480,               // RECL= missing, not positive, or not allowed for the connection
+    st_recl_mismatch = 16535,          // TRANSPARENT with RECL= other than 1; RECL= differs from a direct file's header
+    st_recl_too_large = 16537,         // direct-access record length above 32767
+    st_bad_header = 16518,             // an existing file's first byte does not fit the connection, or declares no record length
+    st_attach_not_device = 203,        // device attach of a unit connected to something other than a device
+    st_attach_no_fcb = 205,            // device attach: no FCB could be created
+
+    // buffers, records and block transfers
+    st_callback_missing = 16487,   // a callback unit without the callback the transfer needs
+    st_seek_failed = 16505,        // the seek before writing out a buffer failed
+    st_read_failed = 18555,        // reading not allowed by ACTION=, or the host read failed
+    st_write_failed = 18556,       // writing not allowed by ACTION=, or the host write or callback failed
+    st_bad_record_number = 16475,  // a record number below 1
+    st_close_failed = 16506,       // closing the host file failed
+    st_delete_failed = 16514,      // deleting a scratch file failed
+    st_past_last_record = 18525,   // past the last element of an internal file; reading past a direct file's end
+    st_record_too_short = 22620,   // a direct record ended before the transfer did
+
+    // numeric input scanning and input editing (20585 above: an item the editor cannot fill)
+    st_bad_number = 22640,             // a character that cannot belong to the number, no digits, or more than 30 kept characters
+    st_int_range = 16557,              // a value outside the integer item's range; B/O/Z digits that do not fit the item
+    st_bad_logical = 22637,            // L input whose first significant character is neither T nor F
+    st_q_unformatted = 16517,          // Q on a unit connected for unformatted I/O
+
+    // format interpreter and formatted WRITE
+    st_no_unit = 138,               // the unit has no FCB and is not a console unit
+    st_not_formatted = 16516,       // formatted or list-directed transfer on a unit connected for unformatted I/O
+    st_rec_sequential = 16500,      // REC= given for a sequential unit
+    st_dollar_direct = 16500,       // '$' on a unit with the direct-access flag
+    st_write_after_endfile = 89,    // sequential WRITE while the unit is positioned after its endfile record
+    st_list_direct = 16510,         // list-directed transfer on a unit with the direct-access flag
+    st_bad_advance = 16562,         // ADVANCE= value that is neither YES nor NO
+    st_fmt_nesting = 20607,         // a tenth nesting level of parentheses
+    st_fmt_no_data = 20608,         // the end of the format reached twice in one scan
 };
 
 // Bits of a status code that the report and the record layer look at.

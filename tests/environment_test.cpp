@@ -1,6 +1,5 @@
 // Environment lookups and the argument text of the command line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -32,9 +31,9 @@ std::string getcl(int32_t len) {
 }
 
 TEST(Environment, GetenvAnswersInItsBuffer) {
-    setenv("VN_TEST_COLOR", "blue", 1);
-    setenv("VN_TEST_EMPTY", "", 1);
-    unsetenv("VN_TEST_MISSING");
+    vntest::set_env("VN_TEST_COLOR", "blue");
+    vntest::set_env("VN_TEST_EMPTY", "");
+    vntest::unset_env("VN_TEST_MISSING");
     char *value = _vn_getenv("VN_TEST_COLOR");
     ASSERT_NE(value, nullptr);
     EXPECT_STREQ(value, "blue");
@@ -45,12 +44,12 @@ TEST(Environment, GetenvAnswersInItsBuffer) {
 }
 
 TEST(Environment, GetenvRefusesValuesOf256OrMore) {
-    setenv("VN_TEST_LONG", std::string(255, 'v').c_str(), 1);
+    vntest::set_env("VN_TEST_LONG", std::string(255, 'v').c_str());
     ASSERT_NE(_vn_getenv("VN_TEST_LONG"), nullptr);
     EXPECT_EQ(std::string(_vn_getenv("VN_TEST_LONG")), std::string(255, 'v'));
-    setenv("VN_TEST_LONG", std::string(256, 'v').c_str(), 1);
+    vntest::set_env("VN_TEST_LONG", std::string(256, 'v').c_str());
     EXPECT_EQ(_vn_getenv("VN_TEST_LONG"), nullptr);
-    setenv("VN_TEST_LONG", std::string(5000, 'v').c_str(), 1);
+    vntest::set_env("VN_TEST_LONG", std::string(5000, 'v').c_str());
     EXPECT_EQ(_vn_getenv("VN_TEST_LONG"), nullptr);
 }
 
@@ -62,14 +61,16 @@ struct size_case {
 
 TEST(Environment, FortranNamesAreTrimmedAndLimited) {
     const std::string long_name(255, 'N');
-    setenv("VN_TEST_TEN", "0123456789", 1);
-    setenv(long_name.c_str(), "long-named", 1);
-    setenv("VN_TEST_EQ", "A=B", 1);
+    vntest::set_env("VN_TEST_TEN", "0123456789");
+    vntest::set_env(long_name.c_str(), "long-named");
+    vntest::set_env("VN_TEST_EQ", "A=B");
     const size_case cases[] = {
         {"plain", "VN_TEST_TEN", 10},
         {"trailing blanks", "VN_TEST_TEN    ", 10},
         {"leading blank", " VN_TEST_TEN", 0},
-        {"case matters", "vn_test_ten", 0},
+#ifndef _WIN32
+        {"case matters", "vn_test_ten", 0},  // Win32's names ignore case
+#endif
         {"missing", "VN_TEST_NONE", 0},
         {"empty", "", 0},
         {"255 characters", long_name, 10},
@@ -84,7 +85,7 @@ TEST(Environment, FortranNamesAreTrimmedAndLimited) {
 }
 
 TEST(Environment, FortranValueIsBlankFilled) {
-    setenv("VN_TEST_TEN", "0123456789", 1);
+    vntest::set_env("VN_TEST_TEN", "0123456789");
     ASSERT_EQ(_vn_get_env_size("VN_TEST_TEN    ", 15), 10);
     struct copy_case {
         int32_t len;
@@ -100,8 +101,8 @@ TEST(Environment, FortranValueIsBlankFilled) {
 }
 
 TEST(Environment, FailedLookupEmptiesTheValue) {
-    setenv("VN_TEST_TEN", "0123456789", 1);
-    setenv("VN_TEST_HUGE", std::string(300, 'h').c_str(), 1);
+    vntest::set_env("VN_TEST_TEN", "0123456789");
+    vntest::set_env("VN_TEST_HUGE", std::string(300, 'h').c_str());
     const std::string bad_name = std::string(256, 'N') + "X" + std::string(43, ' ');
     const std::string names[] = {bad_name, "VN_TEST_HUGE", "VN_TEST_NONE", ""};
     for (const auto &name : names) {
@@ -114,18 +115,20 @@ TEST(Environment, FailedLookupEmptiesTheValue) {
 }
 
 TEST(Environment, HostLookupFollowsTheWin32Convention) {
-    setenv("VN_TEST_ABC", "abc", 1);
+    vntest::set_env("VN_TEST_ABC", "abc");
     char buf[8] = "#######";
     EXPECT_EQ(vn::host::get_env("VN_TEST_ABC", buf, 4), 3u);  // fits with its NUL
     EXPECT_STREQ(buf, "abc");
-    setenv("VN_TEST_ABC", "abcd", 1);
+    vntest::set_env("VN_TEST_ABC", "abcd");
     std::memset(buf, '#', sizeof buf);
     EXPECT_EQ(vn::host::get_env("VN_TEST_ABC", buf, 4), 5u);  // the size needed
     EXPECT_EQ(buf[0], '#');
     EXPECT_EQ(vn::host::get_env("VN_TEST_NONE", buf, 4), 0u);
     EXPECT_EQ(vn::host::get_env("", buf, 4), 0u);
-    // NT 4.0: major 4, minor 0, not Win32s.
+    // NT 4.0: major 4, minor 0, not Win32s. (Win32 gives its own word.)
+#ifndef _WIN32
     EXPECT_EQ(vn::host::version() & 0xFFFF, 4u);
+#endif
     EXPECT_EQ(vn::host::version() >> 31, 0u);
 }
 
@@ -183,17 +186,15 @@ int command_line_role(const std::vector<std::string> &) {
 const vntest::child_role command_line_child("command-line", command_line_role);
 
 TEST(CommandLine, RealCommandLineIsQuotedAsOnWin32) {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    exe[n] = '\0';
-    ASSERT_EQ(std::string(exe).find(' '), std::string::npos) << "the test needs a path without blanks";
+    std::string exe = vntest::program_path();
+    ASSERT_FALSE(exe.empty());
+    ASSERT_EQ(exe.find(' '), std::string::npos) << "the test needs a path without blanks";
     vntest::child_process child("command-line",
                                 {"plain", "two words", "say \"hi\"", "back\\slash\\", "dir name\\", "", "tail"});
     ASSERT_TRUE(child.started());
     const std::string arguments =
         "--vntest-child=command-line plain \"two words\" \"say \\\"hi\\\"\" back\\slash\\ \"dir name\\\\\" \"\" tail";
-    EXPECT_EQ(child.receive(), std::string(exe) + " " + arguments);
+    EXPECT_EQ(child.receive(), exe + " " + arguments);
     EXPECT_EQ(child.receive(), arguments);
     EXPECT_EQ(child.wait(), 0);
 }

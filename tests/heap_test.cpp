@@ -2,8 +2,10 @@
 // coalescing, resizing in place, and the sanitizer's view of blocks.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -254,7 +256,10 @@ TEST(Heap, CallocZeroesReusedMemory) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(q[i], 0) << i;
 }
 
-#ifndef __SANITIZE_ADDRESS__
+// Win32 has no limit of a process's address space to set (a job's memory
+// limit counts committed memory, and wine does not enforce it): the
+// refusing host is a POSIX test.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
 // The process's virtual memory in bytes.
 size_t virtual_size() {
     unsigned long pages = 0;

@@ -32,6 +32,10 @@ using vntest::open_unit;
 
 std::string fcb_name(const vn_fcb *f) { return std::string(f->name); }
 
+// A unit without a sharing code holds its file alone, as Win32 keeps it:
+// tests that read the file while its unit is open connect it with DENYNONE.
+constexpr uint8_t shared_read_write = vn::action_read | vn::action_write | vn::share_deny_none;
+
 // The working directory of one test, restored after it.
 struct scoped_cwd {
     std::string old = std::filesystem::current_path().string();
@@ -82,8 +86,8 @@ TEST(HostFile, DispositionsThatSucceed) {
         EXPECT_NE(f->handle, 0) << c.name;
         EXPECT_EQ(f->device, 0) << c.name;
         EXPECT_EQ(f->scratch, 0) << c.name;
-        EXPECT_EQ(vntest::read_file(dir.file(c.name)), c.after) << c.name;
         vntest::drop_unit();
+        EXPECT_EQ(vntest::read_file(dir.file(c.name)), c.after) << c.name;
     }
 }
 
@@ -102,6 +106,7 @@ TEST(HostFile, ReadOnlyActionOpensForReadingOnly) {
     EXPECT_EQ(_vn_7_read(), 3);
     std::memcpy(f->buffer, "xyz", 3);
     EXPECT_EQ(_vn_7_write(3), -1);
+    vntest::drop_unit();
     EXPECT_EQ(vntest::read_file(dir.file("r.txt")), "abc");
 }
 
@@ -113,7 +118,9 @@ TEST(HostFile, TemporaryFileInTheTemporaryDirectory) {
     std::filesystem::path name = fcb_name(f);
     EXPECT_EQ(f->name_length, name.string().size());
     EXPECT_EQ(name.filename().string().rfind("tmp", 0), 0u) << name;
-    EXPECT_TRUE(std::filesystem::equivalent(name.parent_path(), std::filesystem::temp_directory_path())) << name;
+    // Win32 names the directory with a trailing separator, which equivalent() does not take.
+    std::filesystem::path tmp = (std::filesystem::temp_directory_path() / "x").parent_path();
+    EXPECT_TRUE(std::filesystem::equivalent(name.parent_path(), tmp)) << name;
     EXPECT_EQ(std::filesystem::file_size(name), 0u);
     std::memcpy(f->buffer, "scratch", 7);
     EXPECT_EQ(_vn_7_write(7), 0);
@@ -180,7 +187,7 @@ TEST(HostFile, ReadsWholeWindowsThenNothing) {
 
 TEST(HostFile, WriteNeverPassesTheBuffer) {
     vntest::temp_dir dir;
-    vn_fcb *f = open_unit({.name = dir.file("w.bin"), .buffer_size = 4});
+    vn_fcb *f = open_unit({.name = dir.file("w.bin"), .action = shared_read_write, .buffer_size = 4});
     ASSERT_EQ(vn::io.status, 0);
     std::memcpy(f->buffer, "abcd", 4);
     EXPECT_EQ(_vn_7_write(5), -1);
@@ -240,7 +247,7 @@ TEST(HostFile, SizeOfFile) {
 TEST(HostFile, ChopfilMakesTheFileExactlyThatLong) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("c.bin"), "0123456789");
-    vn_fcb *f = open_unit({.name = dir.file("c.bin")});
+    vn_fcb *f = open_unit({.name = dir.file("c.bin"), .action = shared_read_write});
     ASSERT_EQ(vn::io.status, 0);
     f->buffer_file_pos = 2;
     _vn_chopfil(4);
@@ -260,6 +267,7 @@ TEST(HostFile, ChopfilOfReadOnlyUnitFails) {
     ASSERT_EQ(vn::io.status, 0);
     _vn_chopfil(4);
     EXPECT_EQ(vn::io.status, vn::st_truncate_failed);
+    vntest::drop_unit();
     EXPECT_EQ(vntest::read_file(dir.file("c.bin")), "0123456789");
 }
 

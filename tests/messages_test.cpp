@@ -1,46 +1,30 @@
 // The message buffer and where messages go: standard output in a console
 // program, standard error (the host's message box) in a windowed one.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "core/state.h"
-#include "host/posix/fd.h"
+#include "host/host.h"
 #include "support/test_util.h"
 #include "vunowiod/messages.h"
+#ifndef _WIN32
+#include "host/posix/fd.h"
+#endif
 
 namespace {
 
-// Redirects a descriptor of this process to a file until finish().
-struct captured_fd {
-    int target;
-    int saved;
-    std::string path;
-    captured_fd(int fd, const std::string &file) : target(fd), path(file) {
-        std::fflush(nullptr);
-        saved = dup(fd);
-        int f = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(f, fd);
-        close(f);
-    }
-    std::string finish() {
-        dup2(saved, target);
-        close(saved);
-        return vntest::read_file(path);
-    }
-};
-
-std::string captured(int fd, const std::function<void()> &run) {
-    vntest::temp_dir dir;
-    captured_fd c(fd, dir.file("out"));
-    run();
-    return c.finish();
+std::string captured(vntest::standard_stream which, const std::function<void()> &run) {
+    return vntest::capture_standard(which, run);
 }
+constexpr auto standard_output = vntest::standard_stream::output;
 
 void console_program() {
     vn::io.console_mode = 1;
@@ -104,7 +88,7 @@ TEST(Messages, BufferCutsAt255ForFortranTextAnd256ForCText) {
     };
     console_program();
     for (const auto &c : cases) {
-        std::string out = captured(STDOUT_FILENO, [&] {
+        std::string out = captured(standard_output, [&] {
             c.build();
             _vn_finish_message();
         });
@@ -114,7 +98,7 @@ TEST(Messages, BufferCutsAt255ForFortranTextAnd256ForCText) {
 
 TEST(Messages, FinishEmptiesTheBuffer) {
     console_program();
-    std::string out = captured(STDOUT_FILENO, [] {
+    std::string out = captured(standard_output, [] {
         _vn_emit_message_string_f(long_text.data(), 300);
         _vn_finish_message();
         _vn_finish_message();
@@ -127,23 +111,29 @@ TEST(Messages, FinishEmptiesTheBuffer) {
 TEST(Messages, ConsoleUsesTheRecordedStandardOutput) {
     console_program();
     vntest::temp_dir dir;
-    int fd = open(dir.file("std_out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    vn::io.std_out = vn::host::handle_of(fd);
-    std::string on_fd1 = captured(STDOUT_FILENO, [] {
+    using namespace vn::host;
+    open_result file = open_file(dir.file("std_out").c_str(), file_access::read_write, file_share::read_write,
+                                 file_disposition::create_anew, false);
+    ASSERT_NE(file.h, 0);
+    vn::io.std_out = file.h;
+    std::string on_fd1 = captured(standard_output, [] {
         _vn_emit_message_string_c("to the handle");
         _vn_finish_message();
     });
-    close(fd);
+    close_file(file.h);
     EXPECT_EQ(on_fd1, "");
     EXPECT_EQ(vntest::read_file(dir.file("std_out")), "to the handle");
 }
 
+// The POSIX host shows a message box as its caption and text on standard
+// error. The Win32 host shows a real one, which no test can read and which
+// would wait for a person: the windowed cases are POSIX tests.
+#ifndef _WIN32
 TEST(Messages, WindowedProgramShowsAnErrorBox) {
     vn::io.console_mode = 0;
     std::string out;
-    std::string err = captured(STDERR_FILENO, [&] {
-        out = captured(STDOUT_FILENO, [] {
+    std::string err = captured(vntest::standard_stream::error, [&] {
+        out = captured(standard_output, [] {
             _vn_emit_message_string_c(c_text.c_str());
             _vn_finish_message();
         });
@@ -151,39 +141,47 @@ TEST(Messages, WindowedProgramShowsAnErrorBox) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "ERROR: " + std::string(256, 'c') + "\n");
 }
+#endif
 
 TEST(Messages, DisplayShowsAtMost79Characters) {
     console_program();
     int32_t result = 0;
-    std::string out = captured(STDOUT_FILENO, [&] { result = _vn_display(long_text.data(), 100); });
+    std::string out = captured(standard_output, [&] { result = _vn_display(long_text.data(), 100); });
     EXPECT_EQ(out, std::string(79, 'x'));
     EXPECT_EQ(result, 79);
     const char notice[] = "<-- Illegal list-directed input, re-type";
-    out = captured(STDOUT_FILENO, [&] { _vn_display(notice, 40); });
+    out = captured(standard_output, [&] { _vn_display(notice, 40); });
     EXPECT_EQ(out, notice);
-    out = captured(STDOUT_FILENO, [&] { result = _vn_display(notice, -5); });
+    out = captured(standard_output, [&] { result = _vn_display(notice, -5); });
     EXPECT_EQ(out, "");
     EXPECT_EQ(result, 0);
 
+#ifndef _WIN32
     vn::io.console_mode = 0;
-    std::string err = captured(STDERR_FILENO, [&] { result = _vn_display(long_text.data(), 100); });
+    std::string err = captured(vntest::standard_stream::error, [&] { result = _vn_display(long_text.data(), 100); });
     EXPECT_EQ(err, std::string(79, 'x') + "\n");  // no caption
     EXPECT_EQ(result, 1);
+#endif
 }
 
 TEST(Messages, MessageBoxInConsoleModeWritesOnlyTheText) {
     console_program();
     int32_t result = 0;
-    std::string out = captured(STDOUT_FILENO, [&] { result = _vn_MessageBox(nullptr, "Hello", "PAUSE", 0); });
+    std::string out = captured(standard_output, [&] { result = _vn_MessageBox(nullptr, "Hello", "PAUSE", 0); });
     EXPECT_EQ(out, "Hello");
     EXPECT_EQ(result, 5);
 
+#ifndef _WIN32
     vn::io.console_mode = 0;
-    std::string err = captured(STDERR_FILENO, [&] { result = _vn_MessageBox(nullptr, "Hello", "PAUSE", 0); });
+    std::string err = captured(vntest::standard_stream::error, [&] { result = _vn_MessageBox(nullptr, "Hello", "PAUSE", 0); });
     EXPECT_EQ(err, "PAUSE: Hello\n");
     EXPECT_EQ(result, 1);  // IDOK
+#endif
 }
 
+// The POSIX host's descriptors; the Win32 host's handles and pipes are
+// tested in win32/host_win32_test.cpp.
+#ifndef _WIN32
 TEST(Messages, StandardHandlesAreTheOpenDescriptors) {
     EXPECT_EQ(vn::host::std_handle(vn::host::std_stream::error), vn::host::handle_of(STDERR_FILENO));
     EXPECT_TRUE(vn::host::alloc_console());
@@ -237,5 +235,6 @@ TEST(Messages, ConsoleWriteFailureIsReported) {
     EXPECT_EQ(_vn_MessageBox(nullptr, "lost", nullptr, 0), -1);
     close(fds[0]);
 }
+#endif
 
 } // namespace

@@ -1,7 +1,6 @@
 // Character class table, Fortran character helpers and NUL-terminated
 // string helpers.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
@@ -9,6 +8,7 @@
 #include "core/state.h"
 #include "support/ctype.h"
 #include "support/fchar.h"
+#include "support/test_util.h"
 #include "vunowiod/statement.h"
 #include "vunowiod/strings.h"
 
@@ -45,9 +45,9 @@ TEST(ClassTable, EveryCharacterHasItsClasses) {
 }
 
 TEST(ClassTable, ExportedAddressIsTheEndOfFileEntry) {
-    void *lib = dlopen(VN_SHARED_LIB, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    const auto *table = static_cast<const unsigned char *>(dlsym(lib, "_vn_ctype_"));
+    vntest::loaded_library lib(VN_SHARED_LIB);
+    ASSERT_NE(lib.handle, nullptr) << lib.error;
+    const auto *table = static_cast<const unsigned char *>(lib.symbol("_vn_ctype_"));
     ASSERT_NE(table, nullptr);
     // Compiled code indexes from the exported address with the character
     // plus one, so that end of file (-1) lands on the first byte.
@@ -60,7 +60,6 @@ TEST(ClassTable, ExportedAddressIsTheEndOfFileEntry) {
     EXPECT_EQ(for_char['z'], 0x08);
     EXPECT_EQ(for_char['~'], 0x40);
     EXPECT_EQ(for_char[0xFF], 0);
-    dlclose(lib);
 }
 
 TEST(ClassTable, HelpersFoldOnlyLowerCaseLetters) {

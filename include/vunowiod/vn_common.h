@@ -18,7 +18,13 @@
    the ELF build turns it into a version script, the Win32 build into a .def
    file. VN_API only keeps the symbol visible so that the list can name it. */
 #if defined(_WIN32)
+/* A program imports the exported data from the DLL; the library itself,
+   and the tests that link its objects directly, are built with VN_INTERNAL. */
+#ifdef VN_INTERNAL
 #define VN_API
+#else
+#define VN_API __declspec(dllimport)
+#endif
 #else
 #define VN_API __attribute__((visibility("default")))
 #endif

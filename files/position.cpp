@@ -1,0 +1,205 @@
+// Record positioning: placing the window on a direct or transparent record
+// (with the fill of records not yet written) and stepping back through a file.
+#include <cstdint>
+#include <cstring>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "files/buffer.h"
+#include "vunowiod/records.h"
+
+namespace vn {
+
+namespace {
+
+constexpr uint8_t cr = 13;
+constexpr uint8_t lf = 10;
+
+int32_t access_failure(uint8_t mode) { return mode == 'w' ? st_write_failed : st_read_failed; }
+
+// Puts the window on direct record m: the window starts at a multiple of
+// buffer_size, which OPEN makes a whole number of records.
+void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
+    if (m < 0) {
+        set_status(st_bad_record_number);
+        return;
+    }
+    int64_t b = int64_t(f->record_length) * m;
+    int64_t o = b % f->buffer_size;
+    int64_t start = b - o;
+    // A record that would not fit the window, or an offset beyond what the
+    // FCB can hold, cannot be transferred.
+    if (o + f->record_length > f->buffer_size || start > INT32_MAX) {
+        set_status(access_failure(mode));
+        return;
+    }
+    if (f->buffer_file_pos != start) {
+        _vn_write_buffer();
+        if (io.status != 0) return;
+        f->buffer_file_pos = int32_t(start);
+        if (mode == 'w' && f->record_length == f->buffer_size) {
+            // A window of exactly one record is about to be overwritten
+            // whole; it still has to be written out whole.
+            f->buffer_count = uint16_t(f->record_length);
+        } else {
+            _vn_read_buffer();
+            if (io.status == st_end_of_file) {
+                io.status = 0;
+                f->eof_state = 0;
+            }
+            if (io.status != 0) return;
+        }
+    }
+    if (m >= f->file_records) {
+        if (mode == 'w') {
+            f->buffer_count = uint16_t(f->record_length + o);
+            f->file_records = m + 1;
+        } else {
+            f->eof_state = 1;
+            set_status(st_end_of_file);
+            return;
+        }
+    }
+    f->buffer_pos = uint16_t(o);
+}
+
+void fill_record(vn_fcb *f) {
+    std::memset(f->buffer + f->buffer_pos, fill_byte(f), size_t(f->record_length));
+    f->buffer_dirty = 1;
+}
+
+void position_direct(vn_fcb *f, int32_t n, uint8_t mode) {
+    int32_t m = (f->direct & direct_headerless) ? n - 1 : n;
+    if (mode == 'w') {
+        // Records between the file's end and m are written as fill, so
+        // that the file has no gap whose bytes nobody defined.
+        for (int32_t r = f->file_records; r < m && io.status == 0; ++r) {
+            position_window(f, r, 'w');
+            if (io.status == 0) fill_record(f);
+        }
+    }
+    position_window(f, m, mode);
+    if (mode == 'w' && io.status == 0) fill_record(f);
+}
+
+// Byte n of a transparent file is at offset n - 1. The number is always
+// taken from the start of the file: the end of a formatted record moves
+// the unit itself (files/record.cpp) instead of passing a number relative
+// to the window.
+void position_transparent(vn_fcb *f, int32_t n) {
+    int64_t want = int64_t(n) - f->buffer_file_pos - 1;
+    if (f->buffer_file_pos >= 0 && want >= 0 && want < f->buffer_size && want <= f->buffer_count) {
+        f->buffer_pos = uint16_t(want);
+        return;
+    }
+    _vn_write_buffer();
+    if (io.status != 0) return;
+    f->buffer_pos = 0;
+    f->buffer_count = 0;
+    f->buffer_file_pos = n - 1;
+}
+
+// Moves forward over a byte that stepping back has just passed: it lies
+// in the loaded window.
+void forward_one(vn_fcb *f) {
+    f->buffer_pos = uint16_t(f->buffer_pos + 1u);
+    f->record_pos += 1;
+}
+
+} // namespace
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API void _vn_set_record(int32_t *rec, uint8_t mode) {
+    vn_fcb *f = io.current_fcb;
+    if (!f || io.status != 0) return;
+    if (f->device != 0) {
+        if (mode == 'w') _vn_set_write_mode();
+        else _vn_set_read_mode();
+        return;
+    }
+    int64_t n = rec ? int64_t(*rec) : int64_t(f->record_number) + 1;
+    if (n < 1 || n > INT32_MAX) {
+        set_status(st_bad_record_number);
+        return;
+    }
+    _vn__drst(int32_t(n), mode);
+}
+
+VN_API void _vn__drst(int32_t n, uint8_t mode) {
+    vn_fcb *f = io.current_fcb;
+    if (!f || io.status != 0) return;
+    uint8_t needed = mode == 'w' ? action_write : action_read;
+    if (f->action != 0 && !(f->action & needed)) set_status(access_failure(mode));
+    if (!f->buffer || f->buffer_size == 0 || f->record_length <= 0) set_status(access_failure(mode));
+    if (io.status != 0) return;
+    f->eof_state = 0;
+    f->position = 0;
+    if (f->transparent) position_transparent(f, n);
+    else position_direct(f, n, mode);
+    if (io.status != 0) return;
+    f->last_op = mode;
+    f->input_at_eor = 0;
+    f->record_number = n;
+    f->record_pos = 0;
+}
+
+VN_API int32_t _vn__back1_sequential(void) {
+    vn_fcb *f = io.current_fcb;
+    if (!f || !f->buffer) return -1;
+    if (f->buffer_pos == 0) {
+        int32_t old_start = f->buffer_file_pos;
+        // What went to a device cannot be read back.
+        if (old_start <= 0 || io.status != 0 || f->device != 0) return -1;
+        _vn_write_buffer();
+        f->eof_state = 0;
+        if (io.status != 0) return -1;
+        bool clamped = old_start < int32_t(f->buffer_size);
+        f->buffer_file_pos = clamped ? 0 : old_start - f->buffer_size;
+        _vn_read_buffer();
+        if (io.status != 0) return -1;
+        if ((f->formatted & fmt_formatted) && f->last_op == 'w') f->formatted |= fmt_reread_written;
+        f->buffer_pos = clamped ? uint16_t(old_start) : f->buffer_count;
+        if (f->buffer_pos == 0) return -1;
+    }
+    f->buffer_pos = uint16_t(f->buffer_pos - 1u);
+    f->record_pos -= 1;
+    return f->buffer[f->buffer_pos];
+}
+
+VN_API int32_t _vn__gpvc(int32_t n) {
+    vn_fcb *f = io.current_fcb;
+    if (!f || !f->buffer) return -1;
+    if (!f->sequential) {
+        if (f->input_at_eor) {
+            --n;
+            f->input_at_eor = 0;
+        }
+        if (n <= 0) return 0;
+        // A transparent record may have begun in an earlier window.
+        if (n > f->record_pos || uint32_t(n) > f->buffer_pos) return -1;
+        f->buffer_pos = uint16_t(f->buffer_pos - uint32_t(n));
+        f->record_pos -= n;
+        return f->buffer[f->buffer_pos];
+    }
+    if (f->input_at_eor & 2) --n;
+    f->input_at_eor = 0;
+    int32_t last = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        last = _vn__back1_sequential();
+        if (last < 0) return -1;
+        if (last != lf || !(f->formatted & fmt_formatted)) continue;
+        // A line feed is one step with the carriage return before it.
+        int32_t before = _vn__back1_sequential();
+        if (before == cr) last = cr;
+        else if (before >= 0) forward_one(f);
+    }
+    return last;
+}
+
+} // extern "C"

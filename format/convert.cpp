@@ -1,0 +1,119 @@
+// Digit strings to numbers: integers, REAL*8 values in extended precision,
+// and the scaled store of a converted value into an item.
+#include <cstdint>
+#include <limits>
+
+#include "core/state.h"
+#include "core/status.h"
+#include "format/element.h"
+#include "format/real_digits.h"
+#include "format/scan.h"
+
+namespace vn {
+
+namespace {
+// The result _vn_ascii_to_float hands out by address.
+double converted_real;
+
+bool is_sign(char c) { return c == '+' || c == '-'; }
+
+template <typename T>
+void store_truncated(double v, void *base, int32_t index) {
+    // The negated test also refuses a NaN, which no conversion may meet.
+    if (!(v >= double(std::numeric_limits<T>::min()) && v <= double(std::numeric_limits<T>::max()))) {
+        set_status(st_int_range);
+        return;
+    }
+    store_element<T>(base, index, T(v));
+}
+} // namespace
+
+digit_value digit_string_value(const char *text) {
+    digit_value r{0, false, false};
+    if (is_sign(*text)) r.negative = *text++ == '-';
+    constexpr uint64_t max = std::numeric_limits<uint64_t>::max();
+    for (; *text; ++text) {
+        const uint64_t d = uint64_t(uint8_t(*text)) - '0';
+        if (r.magnitude > (max - d) / 10) r.overflow = true;
+        r.magnitude = r.magnitude * 10 + d;
+    }
+    return r;
+}
+
+bool to_int64(const digit_value &d, int64_t &out) {
+    constexpr uint64_t max_positive = uint64_t(std::numeric_limits<int64_t>::max());
+    if (d.overflow || d.magnitude > max_positive + (d.negative ? 1 : 0)) return false;
+    out = int64_t(d.negative ? 0 - d.magnitude : d.magnitude);
+    return true;
+}
+
+int32_t exponent_value(const char *text) {
+    const digit_value d = digit_string_value(text);
+    const int32_t m = d.overflow || d.magnitude > uint64_t(exponent_limit) ? exponent_limit : int32_t(d.magnitude);
+    return d.negative ? -m : m;
+}
+
+void scaled_store(double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to) {
+    // Zero stays zero: 10^n of a huge exponent is an extended infinity, and
+    // 0 times infinity would store a NaN.
+    if (v != 0.0) {
+        if (n > 0) v = double(v / power_of_ten(n));
+        if (n < 0) v = double(v * power_of_ten(-n));
+    }
+    if (keep_to) *keep_to = v;
+    switch (type) {
+    case item_type::real4: store_element<float>(base, index, float(v)); break;
+    case item_type::real8: store_element<double>(base, index, v); break;
+    case item_type::int4: store_truncated<int32_t>(v, base, index); break;
+    case item_type::int2: store_truncated<int16_t>(v, base, index); break;
+    case item_type::int1: store_truncated<int8_t>(v, base, index); break;
+    default: set_status(st_edit_type); break;
+    }
+}
+
+void zero_complete(dec_scan &s) {
+    if (s.stop_char == 0 && s.stored == 0) {
+        s.text[0] = '0';
+        s.text[1] = '\0';
+        s.stored = 1;
+    }
+}
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" VN_API int32_t _vn_ascii_to_long(const char *text) {
+    if (io.status != 0) return 0;
+    const digit_value d = digit_string_value(text);
+    const uint32_t low = uint32_t(d.magnitude);
+    return int32_t(d.negative ? 0u - low : low);
+}
+
+extern "C" VN_API double *_vn_ascii_to_float(vn_dec_scan *s) {
+    const char *p = s->text;
+    const bool negative = *p == '-';
+    if (is_sign(*p)) ++p;
+    double v = 0.0;
+    int32_t digits = 0, fraction = 0;
+    bool point = false;
+    for (; digits <= s->consumed; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (*p >= '0' && *p <= '9') {
+            // Formed in extended precision, stored back to double at every digit.
+            v = double(10.0L * v + (*p - '0'));
+            ++digits;
+            if (point) ++fraction;
+        } else {
+            break;  // the NUL, or anything a scan never keeps
+        }
+    }
+    if (digits == 0) {
+        set_status(st_bad_number);
+        v = 0.0;
+    }
+    if (fraction > 0) v = double(v / power_of_ten(fraction));
+    converted_real = negative ? -v : v;
+    return &converted_real;
+}

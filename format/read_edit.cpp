@@ -1,0 +1,167 @@
+// Input editing dispatch, and the editors that read no number: A, L and Q.
+#include "format/read_edit.h"
+
+#include <cstring>
+#include <limits>
+
+#include "core/fcb.h"
+#include "files/record.h"
+#include "format/element.h"
+#include "format/stmt_flags.h"
+#include "support/ctype.h"
+#include "vunowiod/records.h"
+
+namespace vn {
+namespace {
+
+// The item type flags in the order the stores test them (a complex item
+// carries item_real4 or item_real8 as well, and is edited as reals).
+struct flag_type {
+    uint8_t stmt_flags::*flag;
+    item_type type;
+};
+constexpr flag_type flag_types[] = {
+    {&stmt_flags::item_real4, item_type::real4}, {&stmt_flags::item_real8, item_type::real8},
+    {&stmt_flags::item_int4, item_type::int4},   {&stmt_flags::item_int2, item_type::int2},
+    {&stmt_flags::item_int1, item_type::int1},   {&stmt_flags::item_int8, item_type::int8},
+    {&stmt_flags::item_log4, item_type::log4},   {&stmt_flags::item_log1, item_type::log1},
+    {&stmt_flags::item_char, item_type::character},
+};
+
+item_type flagged_item_type() {
+    for (const flag_type &f : flag_types)
+        if (stmt.*f.flag) return f.type;
+    return item_type::none;
+}
+
+bool g_reads_integer(item_type t) {
+    return t == item_type::int4 || t == item_type::int2 || t == item_type::int8;
+}
+
+template <typename T>
+void store_in_range(const input_element &e, int64_t v) {
+    if (v > std::numeric_limits<T>::max()) {
+        set_status(st_int_range);
+        return;
+    }
+    store_element<T>(e.base, e.index, T(v));
+}
+
+// Characters from the position to the end of a sequential record, taken
+// one by one and then stepped back over, so the next descriptor reads them.
+int64_t count_to_record_end(vn_fcb *f) {
+    const int32_t start_pos = f->record_pos;
+    int64_t n = 0;
+    while (io.status == st_ok && !f->input_at_eor && !f->eof_state) {
+        _vn_get_fmt_byte();
+        if (!f->input_at_eor && !f->eof_state) ++n;
+    }
+    // Reaching the record's end is what Q asks for, not an end-of-record
+    // condition of a non-advancing READ or a PAD='NO' unit.
+    if (io.status == st_end_of_record) io.status = st_ok;
+    if (io.status != st_ok) return n;
+    // Over the characters and the record end (one step for CR LF, none
+    // after a last line without one); an empty rest stays at its end.
+    for (int64_t back = n > 0 ? n + 1 : 0; back > 0 && io.status == st_ok;) {
+        const int32_t step = back > INT32_MAX ? INT32_MAX : int32_t(back);
+        _vn__gpvc(step);
+        back -= step;
+    }
+    // The column is put back as it was, whatever the steps counted, so
+    // that T and SIZE= after Q see the record as before it.
+    f->record_pos = start_pos;
+    return n;
+}
+
+} // namespace
+
+void edit_input(const fmt_descriptor &d, void *base, int32_t index, uint32_t length) {
+    if (io.status != st_ok) return;
+    const input_element e{base, index, length, flagged_item_type()};
+    switch (d.code) {
+    case fc_a: read_characters(d, e); break;
+    case fc_d: case fc_e: case fc_f: case fc_en: case fc_es: read_real(d, e); break;
+    case fc_g: g_reads_integer(e.type) ? read_integer(d, e) : read_real(d, e); break;
+    case fc_z_all: case fc_z: read_radix(d, e, radix::hexadecimal); break;
+    case fc_i: read_integer(d, e); break;
+    case fc_l: read_logical(d, e); break;
+    case fc_o: read_radix(d, e, radix::octal); break;
+    case fc_q: read_chars_left(e); break;
+    case fc_b: read_radix(d, e, radix::binary); break;
+    default: set_status(st_fmt_syntax); break;
+    }
+}
+
+void read_logical(const fmt_descriptor &d, const input_element &e) {
+    const int32_t w = d.width;
+    int32_t n = 1;
+    int32_t c = _vn_get_fmt_byte();
+    while (c == ' ' && n < w) {
+        c = _vn_get_fmt_byte();
+        ++n;
+    }
+    if (c == '.' && n < w) {
+        c = _vn_get_fmt_byte();
+        ++n;
+    }
+    if (c >= 0 && c <= 255) c = fold_upper(uint8_t(c));
+    records.last_char = c;
+    const bool value = c == 'T';
+    if (!value && c != 'F') set_status(st_bad_logical);
+    for (; n < w; ++n) _vn_get_fmt_byte();
+    if (!value_stands(st_bad_logical)) return;
+    switch (e.type) {
+    case item_type::log4: store_element<int32_t>(e.base, e.index, value); break;
+    case item_type::log1: store_element<int8_t>(e.base, e.index, value); break;
+    default: set_status(st_edit_type); break;
+    }
+}
+
+void read_characters(const fmt_descriptor &d, const input_element &e) {
+    // Any item but a character one takes the characters into its bytes.
+    const uint32_t len = e.type == item_type::character ? e.length : uint32_t(item_size(e.type));
+    if (e.type != item_type::character && len == 0) {
+        set_status(st_edit_type);
+        return;
+    }
+    uint8_t *element = element_at(e.base, e.index, len);
+    const uint32_t w = d.width != 0 ? d.width : len;
+    int32_t skipped = st_ok;
+    if (w > len) {
+        // The rightmost len characters of a wider field are kept.
+        for (uint32_t k = len; k < w; ++k) _vn_get_fmt_byte();
+        skipped = io.status;
+    }
+    _vn_get_n_fmt_bytes(element, w < len ? w : len);
+    // The block transfer pads after a pending status and clears it; the
+    // status of the skipped part stands.
+    if (skipped != st_ok) io.status = skipped;
+    if (w < len) std::memset(element + w, ' ', len - w);
+}
+
+void read_chars_left(const input_element &e) {
+    if (e.type != item_type::int4 && e.type != item_type::int2 && e.type != item_type::int1) {
+        set_status(st_edit_type);
+        return;
+    }
+    vn_fcb *f = io.current_fcb;
+    if (f->unformatted) {
+        set_status(st_q_unformatted);
+        return;
+    }
+    // A device read without the console read has nothing to look ahead in.
+    const bool blind_device = f->device && !f->console_read;
+    int64_t left = 0;
+    if (blind_device) left = 0;
+    else if (f->sequential) left = count_to_record_end(f);
+    else if (f->direct && f->record_pos < f->record_length) left = f->record_length - f->record_pos;
+    if (io.status != st_ok) return;
+    // A count the item cannot hold is reported, not cut to its low bits.
+    switch (e.type) {
+    case item_type::int4: store_in_range<int32_t>(e, left); break;
+    case item_type::int2: store_in_range<int16_t>(e, left); break;
+    default: store_in_range<int8_t>(e, left); break;
+    }
+}
+
+} // namespace vn

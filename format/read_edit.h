@@ -1,0 +1,47 @@
+// Input editing: the entry point a formatted READ calls once per element,
+// and the editors it selects by the descriptor's code.
+#pragma once
+#include <cstdint>
+
+#include "core/state.h"
+#include "core/status.h"
+#include "format/edit_int.h"
+#include "format/fmt_code.h"
+#include "format/item.h"
+
+namespace vn {
+
+// Reads one element under data edit descriptor d from the current record
+// and stores it. The element is element `index` of the item at `base`
+// (element `index` of a character array of elements of `length` bytes; a
+// complex part is a real element, 2i or 2i + 1). The item's type comes from
+// the statement's item type flags. Does nothing once a status is set; a
+// code that is no input descriptor gives 104.
+void edit_input(const fmt_descriptor &d, void *base, int32_t index, uint32_t length);
+
+// One element as the editors take it.
+struct input_element {
+    void *base;
+    int32_t index;
+    uint32_t length;  // of a character element; unused for other types
+    item_type type;
+};
+
+// The editors edit_input dispatches to, one per descriptor family.
+void read_real(const fmt_descriptor &d, const input_element &e);      // D, E, F, EN, ES, G
+void read_integer(const fmt_descriptor &d, const input_element &e);   // I, and G on integers
+void read_logical(const fmt_descriptor &d, const input_element &e);   // L
+void read_characters(const fmt_descriptor &d, const input_element &e);  // A
+void read_radix(const fmt_descriptor &d, const input_element &e, radix r);  // B, O, Z
+void read_chars_left(const input_element &e);                        // Q
+
+// Whether a value read so far is stored. A field cut short by the end of
+// the record still gives its value (a non-advancing READ pads it with
+// blanks and then reports -2); so does a field whose only fault is the
+// editor's own (`own_fault`). After an end of file or a failed read the
+// element keeps its value.
+inline bool value_stands(int32_t own_fault = st_ok) {
+    return io.status == st_ok || io.status == st_end_of_record || (own_fault != st_ok && io.status == own_fault);
+}
+
+} // namespace vn

@@ -1,0 +1,60 @@
+// Decimal digits of reals: powers of ten, the decimal exponent estimate and
+// the rounding digit generator shared by every real editor.
+#pragma once
+#include <cstdint>
+#include "format/item.h"
+
+namespace vn {
+
+// x to the power n by repeated squaring in extended precision; n = 0 gives
+// 1. A negative n gives 1 / x^-n (squaring by an arithmetic shift would
+// never reach 0).
+long double dpowuw(long double x, int32_t n);
+
+// 10^n exactly as dpowuw(10, n) forms it, from a table where it can.
+long double power_of_ten(int32_t n);
+
+// The exponent estimate's answer for an infinite or NaN element.
+inline constexpr int32_t real_special_exponent = INT32_MAX;
+
+// Most significant digits the generator produces for an item of this type.
+constexpr int32_t real_digit_limit(item_type t) { return t == item_type::real4 ? 9 : 17; }
+
+// One real element as the editors take it.
+struct real_element {
+    double value;      // the element, a REAL*4 widened exactly
+    int32_t exponent;  // decimal exponent estimate, or real_special_exponent
+    int32_t limit;     // real_digit_limit of its type
+};
+
+// Reads a REAL*4 or REAL*8 element from its bytes as stored and estimates
+// its exponent e (value = 0.d1d2... x 10^e, d1 != 0; 1 for zero). The
+// estimate may be one too small just above a power of ten; the generator
+// corrects it. Returns 0, or 20585 for any other item type.
+int32_t load_real(item_type type, const uint8_t *element, real_element &out);
+
+// The exponent estimate of a finite value: 1 for 0 and 1 <= |x| < 10, else
+// trunc(L + 1) for L = log10|x| >= 0 and trunc(L - 0.00001) below, with L
+// the x87 logarithm. estimate_exponent_by_log computes it so every time;
+// estimate_exponent gives the same answer, mostly without the logarithm.
+int32_t estimate_exponent(double value);
+int32_t estimate_exponent_by_log(double value);
+
+// Digits of one element, rounded to the requested number.
+struct real_digits {
+    char text[24];    // the digits, NUL-terminated: at most the limit plus a carry digit
+    int32_t length;   // characters in text
+    int32_t count;    // characters the layout shows; past `length` they are '0'
+    bool nonzero;     // the rounded value is not zero
+    char sign;        // '-', '+' or 0
+};
+
+// Generates n significant digits (at most the element's limit; the rest of
+// `count` shows as zeros) of a finite element with exponent estimate e,
+// rounding half away from zero. e grows by one when rounding carries into a
+// new leading digit and becomes 0 when the value rounds to zero. The sign is
+// '-' only for a negative value that does not round to zero, else '+' under
+// SP. Returns the non-zero flag.
+bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &e, real_digits &out);
+
+} // namespace vn

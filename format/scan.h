@@ -1,0 +1,47 @@
+// Numeric input internals shared by the formatted editors and the
+// list-directed readers: zero completion, digit-string values, scaled store.
+#pragma once
+#include <cstdint>
+
+#include "format/item.h"
+#include "vunowiod/read.h"
+
+namespace vn {
+
+using dec_scan = vn_dec_scan;
+
+// Characters a scan keeps at most (sign included); text has one more for the NUL.
+inline constexpr int16_t scan_text_capacity = 30;
+
+// A scan that ended at the end of its field (or at a comma) without keeping
+// anything reads as the single digit 0.
+void zero_complete(dec_scan &s);
+
+// An optionally signed digit string as a magnitude taken modulo 2^64, so
+// that its low 32 bits are the wrapped 32-bit value; overflow tells whether
+// the true magnitude exceeded 64 bits.
+struct digit_value {
+    uint64_t magnitude;
+    bool negative;
+    bool overflow;
+};
+digit_value digit_string_value(const char *text);
+
+// The value as a signed 64-bit integer; false when it lies outside that range.
+bool to_int64(const digit_value &d, int64_t &out);
+
+// An exponent's value, saturated at +-exponent_limit: every exponent that
+// large already overflows or underflows any real, so saturating changes no
+// result, where wrapping at 32 bits would turn 1E4294967297 into 10.
+inline constexpr int32_t exponent_limit = 99999;
+int32_t exponent_value(const char *text);
+
+// Applies 10^-n to v (in extended precision, rounded to double), copies the
+// result to *keep_to when keep_to is not null, and stores it into element
+// `index` of an item of the given type: rounded for REAL*4, as it is for
+// REAL*8, truncated toward zero with a range check (16557) for INTEGER*4,
+// *2 and *1; any other type gives 20585 and stores nothing. Works whatever
+// the status; a failed store leaves the element as it was.
+void scaled_store(double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to);
+
+} // namespace vn

@@ -1,0 +1,179 @@
+// The WRITE transfer calls and the editing dispatch: each element is edited
+// under the next data edit descriptor and put into the record as one field.
+#include "format/write_items.h"
+
+#include "core/state.h"
+#include "core/status.h"
+#include "format/edit_int.h"
+#include "format/edit_real.h"
+#include "format/interpreter.h"
+#include "format/stmt_flags.h"
+#include "format/write_frame.h"
+#include "listnml/list_out.h"
+#include "vunowiod/format.h"
+#include "vunowiod/records.h"
+
+namespace vn {
+
+namespace {
+
+using element_editor = void (*)(const fmt_descriptor &, const out_element &);
+
+using field_editor = edit_result (*)(const fmt_descriptor &, item_type, const uint8_t *, bool,
+                                     bool, char *);
+
+void put_field(const char *field, const edit_result &r) {
+    if (r.status != st_ok) return set_status(r.status);
+    if (r.length > 0) _vn_put_n_fmt_bytes(field, uint32_t(r.length));
+}
+
+constexpr int32_t field_capacity =
+    int_field_capacity > real_field_capacity ? int_field_capacity : real_field_capacity;
+
+template <field_editor edit>
+void edit_field(const fmt_descriptor &d, const out_element &e) {
+    char field[field_capacity];
+    put_field(field, edit(d, e.type, e.bytes, stmt.plus_sign, stmt.pair_no_blanks, field));
+}
+
+struct blank_run {
+    char c[64];
+    constexpr blank_run() : c{} {
+        for (char &b : c) b = ' ';
+    }
+};
+constexpr blank_run blanks{};
+
+void put_blanks(int32_t n) {
+    if (stmt.pair_no_blanks) return;
+    constexpr int32_t run = int32_t(sizeof blanks.c);
+    for (; n > 0 && io.status == st_ok; n -= run) _vn_put_n_fmt_bytes(blanks.c, uint32_t(n < run ? n : run));
+}
+
+// A and Aw put the value's own bytes; a numeric or logical element shows
+// its bytes as characters.
+void edit_a(const fmt_descriptor &d, const out_element &e) {
+    const int32_t length = e.length > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(e.length);
+    const char_layout l = char_field_layout(d.width, length);
+    put_blanks(l.blanks);
+    if (l.chars > 0 && io.status == st_ok) _vn_put_n_fmt_bytes(e.bytes, uint32_t(l.chars));
+}
+
+// G on an integer item is I with m = 1 for this element only.
+void edit_g(const fmt_descriptor &d, const out_element &e) {
+    switch (e.type) {
+    case item_type::character: return edit_a(d, e);
+    case item_type::log1:
+    case item_type::log4: return edit_field<edit_l>(d, e);
+    case item_type::int1:
+    case item_type::int2:
+    case item_type::int4:
+    case item_type::int8: {
+        fmt_descriptor m1 = d;
+        m1.digits = 1;
+        return edit_field<edit_i>(m1, e);
+    }
+    case item_type::real4:
+    case item_type::real8: return edit_field<edit_real>(d, e);
+    case item_type::none: break;
+    }
+    set_status(st_fmt_syntax);
+}
+
+void edit_nothing(const fmt_descriptor &, const out_element &) {}
+
+void edit_undefined(const fmt_descriptor &, const out_element &) { set_status(st_fmt_syntax); }
+
+// By code; the undefined entries are the codes that are no data edit
+// descriptor (a scan stops at one only when a count stood on it).
+constexpr element_editor editors[32] = {
+    edit_undefined,          // 0
+    edit_a,                  // 1 A
+    edit_field<edit_real>,   // 2 D
+    edit_field<edit_real>,   // 3 E
+    edit_field<edit_real>,   // 4 F
+    edit_g,                  // 5 G
+    edit_field<edit_z_all>,  // 6 Z, every digit
+    edit_field<edit_i>,      // 7 I
+    edit_field<edit_l>,      // 8 L
+    edit_field<edit_boz>,    // 9 O
+    edit_undefined, edit_undefined, edit_undefined, edit_undefined, edit_undefined,  // 10-14
+    edit_undefined, edit_undefined, edit_undefined, edit_undefined, edit_undefined,  // 15-19
+    edit_undefined, edit_undefined, edit_undefined, edit_undefined, edit_undefined,  // 20-24
+    edit_nothing,            // 25 Q
+    edit_undefined,          // 26
+    edit_undefined,          // 27
+    edit_field<edit_boz>,    // 28 Z
+    edit_field<edit_boz>,    // 29 B
+    edit_field<edit_real>,   // 30 EN
+    edit_field<edit_real>,   // 31 ES
+};
+
+// The elements of one transfer call; a complex element is two reals, each
+// under its own descriptor.
+template <item_type type, bool complex>
+int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(type)) {
+    set_item_flags(type, complex);
+    if (io.status != st_ok || !io.current_fcb) return io.status;
+    const auto *p = static_cast<const uint8_t *>(first);
+    if (stmt.list_directed) {
+        list_out_item({type, complex, p, length, count});
+        return io.status;
+    }
+    const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
+    for (uint64_t i = 0; i < elements && io.status == st_ok; ++i, p += length) {
+        fmt_list_process(out_record);
+        edit_element(out_record, {type, p, length});
+    }
+    return io.status;
+}
+
+} // namespace
+
+void edit_element(const fmt_descriptor &d, const out_element &e) {
+    if (io.status != st_ok) return;
+    _vn_check_position();
+    editors[d.code & 31](d, e);
+}
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API int32_t _vn_otint1(const void *first, uint32_t count) {
+    return transfer<item_type::int1, false>(first, count);
+}
+VN_API int32_t _vn_otint2(const void *first, uint32_t count) {
+    return transfer<item_type::int2, false>(first, count);
+}
+VN_API int32_t _vn_otint4(const void *first, uint32_t count) {
+    return transfer<item_type::int4, false>(first, count);
+}
+VN_API int32_t _vn_otint8(const void *first, uint32_t count) {
+    return transfer<item_type::int8, false>(first, count);
+}
+VN_API int32_t _vn_otrel4(const void *first, uint32_t count) {
+    return transfer<item_type::real4, false>(first, count);
+}
+VN_API int32_t _vn_otrel8(const void *first, uint32_t count) {
+    return transfer<item_type::real8, false>(first, count);
+}
+VN_API int32_t _vn_otcmx8(const void *first, uint32_t count) {
+    return transfer<item_type::real4, true>(first, count);
+}
+VN_API int32_t _vn_otcmx16(const void *first, uint32_t count) {
+    return transfer<item_type::real8, true>(first, count);
+}
+VN_API int32_t _vn_otlog1(const void *first, uint32_t count) {
+    return transfer<item_type::log1, false>(first, count);
+}
+VN_API int32_t _vn_otlog4(const void *first, uint32_t count) {
+    return transfer<item_type::log4, false>(first, count);
+}
+VN_API int32_t _vn_otchr(const char *first, uint32_t length, uint32_t count) {
+    return transfer<item_type::character, false>(first, count, length);
+}
+
+} // extern "C"

@@ -1,0 +1,53 @@
+/* Formatted READ: numeric text scanning and conversion.
+
+   A formatted READ is a start call, one transfer call per list item and an
+   end call. For example
+       READ(10, '(F10.3)') X          with X a REAL*8
+   becomes
+       static const uint8_t fmt[] = {4, 10, 3, 16};     F10.3, then the end
+       status = _vn_intzf(10, fmt, 1, NULL, 0, 0);      selects unit 10, starts the record
+       status = _vn_inrel8(&X, 1);                      one element
+       status = _vn_indnf();                            skips the rest of the record, frees the unit
+   The transfer call asks the format for F10.3 and hands X to the F editor,
+   which takes the ten characters of the field one at a time and reads the
+   number with the scanner below:
+       vn_dec_scan s;
+       _vn_init_dec_scan(&s);
+       _vn_scan_digits(10, &s);          sign and digits up to the point
+       ... the fraction digits, the exponent ...
+       v = *_vn_ascii_to_float(&s);      digit string to a REAL*8
+   then applies the decimal point, the exponent and the scale factor and
+   stores v into X. A status of -1 (end of file), -2 (end of record) or an
+   error code goes to END=, EOR=, ERR= or IOSTAT= like that of any
+   statement; once it is set, later calls only return it. */
+#ifndef VUNOWIOD_READ_H
+#define VUNOWIOD_READ_H
+
+#include "vunowiod/vn_common.h"
+
+VN_BEGIN_DECLS
+
+/* The scan record of one numeric field, on the caller's stack. The decimal
+   point and the exponent letter are never kept in text. */
+typedef struct vn_dec_scan {
+    int16_t consumed;   /* characters of the field taken by all scans into this record */
+    int16_t stored;     /* characters now in text */
+    uint8_t stop_char;  /* character that ended the last scan; 0 at the end of the field or at a comma */
+    uint8_t started;    /* 1 once a sign or a digit has been kept */
+    char text[31];      /* an optional sign and digits, at most 30 characters, NUL-terminated */
+} vn_dec_scan;
+
+/* Starts a scan record: nothing consumed, nothing kept, nothing started. */
+VN_API void _vn_init_dec_scan(vn_dec_scan *s);
+/* Scans one run of sign and digits from the current character, taking at most limit characters. */
+VN_API void _vn_scan_digits(uint8_t limit, vn_dec_scan *s);
+/* Returns the value of an optionally signed digit string, wrapping at 32 bits. */
+VN_API int32_t _vn_ascii_to_long(const char *text);
+/* Converts the scan record's text to a REAL*8; returns the address of the library-wide result. */
+VN_API double *_vn_ascii_to_float(vn_dec_scan *s);
+/* Ends the current input record for the list-directed and namelist readers. */
+VN_API void _vn_EOL_FF(void);
+
+VN_END_DECLS
+
+#endif

@@ -1,0 +1,22 @@
+// List-directed output: the branch the WRITE transfer calls take for a
+// statement without a format.
+#pragma once
+#include <cstdint>
+#include "format/item.h"
+
+namespace vn {
+
+// One transfer call's elements.
+struct list_item {
+    item_type type;        // of an element; of each part of a complex element
+    bool complex;          // two parts of `length` bytes, real part first
+    const uint8_t *first;
+    uint32_t length;       // bytes of an element (of a part, for a complex item)
+    uint32_t count;        // elements
+};
+
+// Writes the elements list-directed into the current record; the item type
+// flags are already set. The status tells the outcome.
+void list_out_item(const list_item &item);
+
+} // namespace vn

@@ -1,0 +1,33 @@
+// Reading a few bytes of the current unit's file beside its buffer: the
+// host read is pointed at a caller's area for one call.
+#include "statements/file_peek.h"
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "files/hostfile.h"
+
+namespace vn {
+
+int32_t peek_file(int32_t offset, uint8_t *area, uint16_t n) {
+    vn_fcb *f = io.current_fcb;
+    // A device's bytes, once read, are gone: it is never peeked at.
+    if (!f || f->device) return -1;
+    if (n == 0) return 0;
+    uint8_t *buffer = f->buffer;
+    uint16_t size = f->buffer_size;
+    int32_t file_pos = f->buffer_file_pos;
+    uint8_t formatted = f->formatted;
+    f->buffer = area;
+    f->buffer_size = n;
+    // The host read cuts a formatted file at its first 0x1A, which is just
+    // what the caller may be looking for.
+    f->formatted &= uint8_t(~fmt_formatted);
+    int32_t got = _vn__lseek(offset, 0) == offset ? _vn_7_read() : -1;
+    f->buffer = buffer;
+    f->buffer_size = size;
+    f->buffer_file_pos = file_pos;
+    f->formatted = formatted;
+    return got;
+}
+
+} // namespace vn

@@ -1,0 +1,216 @@
+// OPEN: the statement's frame, the block size, the console units, connecting
+// and reconnecting a unit, and the failure that leaves it not connected.
+#include <cstdint>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/units.h"
+#include "statements/connection.h"
+#include "statements/open_keywords.h"
+#include "statements/open_request.h"
+#include "vunowiod/connect.h"
+#include "vunowiod/records.h"
+#include "vunowiod/statement.h"
+#include "vunowiod/strings.h"
+
+namespace vn {
+
+namespace {
+
+constexpr int32_t star_output = -32762;  // the "*" units as compiled code passes them
+constexpr int32_t star_input = -32763;
+constexpr int32_t max_block_size = UINT16_MAX;  // buffers have 16-bit sizes
+constexpr uint16_t callback_buffer_size = 1024;
+
+void check_block_size(const open_request &rq) {
+    if (io.status != 0) return;
+    if (rq.blocksize) {
+        int32_t size = *rq.blocksize;
+        if (size <= 0 || size > max_block_size) set_status(st_bad_block_size);
+        else options.block_size = size;
+    } else if (options.block_size < 0 || options.block_size > max_block_size) {
+        set_status(st_bad_block_size);
+    }
+}
+
+// A negative unit configures the console units: RECL= and CARRIAGECONTROL=
+// the output unit, BLANK=, PAD= and DELIM= the input unit; the rest of the
+// specifiers mean nothing for them.
+void configure_console(const open_request &rq, vn_fcb *found) {
+    if (io.status != 0) return;
+    if (!found) {
+        _vn_ensure_tty(star_output);
+        found = io.current_fcb;
+    }
+    if (found) {
+        apply_line_length(*found, rq.recl);
+        apply_carriage_control(*found, rq.carriage_control);
+    }
+    _vn_release_fcb();
+    if (io.status != 0) return;
+    _vn_ensure_tty(star_input);
+    if (vn_fcb *in = io.current_fcb) {
+        apply_blank(*in, rq.blank);
+        apply_pad(*in, rq.pad);
+        apply_delim(*in, rq.delim);
+    }
+}
+
+// A new FCB for the unit, with the FILE= name stored; it is current.
+void create_unit(const open_request &rq) {
+    if (!_vn_alocfcb(uint16_t(rq.unit), uint32_t(rq.file.len)) || !rq.file.given()) return;
+    vn_chardesc name{const_cast<char *>(rq.file.addr), rq.file.len};  // only read
+    _vn_set_name(&name);
+}
+
+bool is_scratch(spec_text status) {
+    const auto *kw = find_keyword(status_keywords, status);
+    return kw && kw->value == status_kw::scratch;
+}
+
+access_kind access_of(const vn_fcb &f) {
+    return {f.sequential, f.direct, f.transparent, f.formatted, f.unformatted};
+}
+
+void store_access(vn_fcb &f, const access_kind &k) {
+    f.sequential = k.sequential;
+    f.direct = k.direct;
+    f.transparent = k.transparent;
+    f.formatted = k.formatted;
+    f.unformatted = k.unformatted;
+}
+
+bool same_access(const access_kind &a, const access_kind &b) {
+    return a.sequential == b.sequential && (a.direct & direct_access) == (b.direct & direct_access) &&
+           a.transparent == b.transparent;
+}
+
+// FORM= and ACCESS=. A reconnect only checks them against the connection:
+// they change nothing of it, and naming another access is a contradiction.
+void apply_form_and_access(vn_fcb &f, const open_request &rq, open_flags &flags) {
+    access_kind k = flags.reconnect ? access_of(f) : access_kind{};
+    apply_form(k, rq.form);
+    apply_access(k, rq.access, flags);
+    if (!flags.reconnect) store_access(f, k);
+    else if (io.status == 0 && !same_access(k, access_of(f))) set_status(st_form_access_conflict);
+}
+
+// STATUS='3RDPARTY': no host file; the program's callbacks move the buffer.
+void connect_callbacks(vn_fcb &f, const open_request &rq) {
+    f.device |= device_callback;
+    f.buffer_size = callback_buffer_size;
+    f.line_length = default_line_length;
+    apply_line_length(f, rq.recl);
+    _vn_alloc_buffer();
+}
+
+// RECL= on a reconnect: a new line length for a formatted sequential unit;
+// a direct unit accepts only the record length it has.
+void reconnect_record_length(vn_fcb &f, const int32_t *recl) {
+    if (io.status != 0 || !recl) return;
+    if ((f.formatted & fmt_formatted) && f.sequential) apply_line_length(f, recl);
+    else if (!((f.direct & direct_access) && f.record_length == *recl)) set_status(st_bad_recl);
+}
+
+// The steps that run on a selected unit, new or reconnected.
+void connect(const open_request &rq, open_flags &flags) {
+    vn_fcb *f = io.current_fcb;
+    apply_form_and_access(*f, rq, flags);
+    if (!flags.reconnect) {
+        apply_status(*f, rq.status, flags);
+        apply_pad(*f, rq.pad);
+        apply_delim(*f, rq.delim);
+        apply_position(*f, rq.position, flags);
+        apply_action(*f, rq.action);
+        if (io.status == 0 && flags.third_party) {
+            connect_callbacks(*f, rq);
+        } else {
+            _vnsure_the_file(&flags);
+            set_up_connection(rq, flags);
+        }
+        f = io.current_fcb;  // a temporary file's long name may have moved the FCB
+    } else {
+        reconnect_record_length(*f, rq.recl);
+    }
+    apply_blank(*f, rq.blank);
+    apply_carriage_control(*f, rq.carriage_control);
+    apply_pad(*f, rq.pad);
+    apply_delim(*f, rq.delim);
+}
+
+// A failed OPEN leaves the unit not connected: the connection is closed
+// and the FCB detached for the error report.
+void abandon_connection(const open_flags &flags, uint8_t unnamed) {
+    vn_fcb *f = io.current_fcb;
+    // A connection that never came about deletes only the temporary file
+    // made for it: a named file stays as it was, STATUS='SCRATCH' or not.
+    if (!flags.reconnect && !unnamed) f->scratch = 0;
+    end_connection();  // with the status set, this detaches the FCB
+    f->name_length = 0;
+}
+
+void connect_unit(const open_request &rq, open_flags &flags, vn_fcb *found) {
+    if (io.status != 0) return;
+    uint8_t unnamed = 0;
+    if (found) {
+        if (!rq.file.given() || _vn_cmp_name(rq.file.addr, rq.file.len)) {
+            flags.reconnect = 1;
+        } else {
+            end_connection();
+            create_unit(rq);
+        }
+    } else {
+        unnamed = !rq.file.given();
+        create_unit(rq);
+        if (options.strict_file_names && unnamed && !is_scratch(rq.status)) set_status(st_file_required);
+    }
+    vn_fcb *f = io.current_fcb;
+    // The old FCB of a connection whose closing failed is detached already.
+    if (!f || f->unit == unit_detached) return;
+    connect(rq, flags);
+    f = io.current_fcb;
+    if (io.status != 0) abandon_connection(flags, unnamed);
+    else if (!flags.reconnect) f->unnamed = unnamed;
+}
+
+} // namespace
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" VN_API int32_t _vn_open(int32_t unit, const char *file, int32_t file_len,
+                                   const char *status, int32_t status_len,
+                                   const char *access, int32_t access_len,
+                                   const char *form, int32_t form_len,
+                                   const int32_t *recl,
+                                   const char *blank, int32_t blank_len,
+                                   const char *carriage_control, int32_t carriage_control_len,
+                                   const char *position, int32_t position_len,
+                                   const char *pad, int32_t pad_len,
+                                   const char *delim, int32_t delim_len,
+                                   const char *action, int32_t action_len,
+                                   const int32_t *blocksize) {
+    const open_request rq{unit,
+                          spec_of(file, file_len),
+                          spec_of(status, status_len),
+                          spec_of(access, access_len),
+                          spec_of(form, form_len),
+                          recl,
+                          spec_of(blank, blank_len),
+                          spec_of(carriage_control, carriage_control_len),
+                          spec_of(position, position_len),
+                          spec_of(pad, pad_len),
+                          spec_of(delim, delim_len),
+                          spec_of(action, action_len),
+                          blocksize};
+    open_flags flags{};
+    vn_fcb *found = begin_unit_statement(unit, false);
+    check_block_size(rq);
+    if (unit < 0) configure_console(rq, found);
+    else connect_unit(rq, flags, found);
+    _vn_release_fcb();
+    options.block_size = options.saved_block_size;
+    return io.status;
+}

@@ -1,0 +1,215 @@
+// OPEN's specifier rules: what each keyword of FORM=, ACCESS=, STATUS=,
+// PAD=, DELIM=, POSITION=, ACTION=, BLANK=, CARRIAGECONTROL= and RECL=
+// (as a line length) does to a connection, and which values are refused.
+#include <cstdint>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "statements/open_request.h"
+#include "vunowiod/hostfile.h"
+
+namespace vn {
+
+namespace {
+
+constexpr int32_t max_line_length = UINT16_MAX;
+
+void set_sequential(access_kind &k) {
+    k.sequential = 1;
+    if (!k.unformatted) k.formatted |= fmt_formatted;
+}
+
+void set_direct(access_kind &k) {
+    k.direct = direct_access | (options.headerless_direct ? direct_headerless : 0);
+}
+
+// One item of ACTION=: access bits add up; a later sharing code replaces an
+// earlier one, since a connection has only one.
+void apply_action_item(vn_fcb &f, spec_text item) {
+    const auto *kw = find_keyword(action_keywords, item);
+    if (!kw) {
+        set_status(st_bad_action);
+        return;
+    }
+    if (kw->value & action_share_mask)
+        f.action = uint8_t((f.action & ~action_share_mask) | kw->value);
+    else
+        f.action |= kw->value;
+}
+
+} // namespace
+
+// The rules write `formatted` bit 0 by OR, so that a reconnect's PAD= and
+// DELIM= bits are never cleared by them.
+void apply_form(access_kind &k, spec_text form) {
+    if (io.status != 0 || !form.given()) return;
+    const auto *kw = find_keyword(form_keywords, form);
+    if (!kw) {
+        set_status(st_bad_form);
+    } else if (kw->value == form_kw::formatted) {
+        if (k.unformatted) set_status(st_form_access_conflict);
+        else k.formatted |= fmt_formatted;
+    } else {
+        if (k.formatted) set_status(st_form_access_conflict);
+        else k.unformatted = unformatted_prefixed;
+    }
+}
+
+void apply_access(access_kind &k, spec_text access, open_flags &flags) {
+    if (io.status != 0) return;
+    if (!access.given()) {
+        if (!k.direct) set_sequential(k);
+        return;
+    }
+    const auto *kw = find_keyword(access_keywords, access);
+    if (!kw) {
+        set_status(st_bad_access);
+        return;
+    }
+    switch (kw->value) {
+    case access_kw::sequential:
+    case access_kw::append:
+        if (k.direct) {
+            set_status(st_form_access_conflict);
+            return;
+        }
+        set_sequential(k);
+        if (kw->value == access_kw::append) flags.append = 1;
+        return;
+    case access_kw::direct:
+        if (k.sequential) {
+            set_status(st_form_access_conflict);
+            return;
+        }
+        set_direct(k);
+        if (!k.formatted && !k.unformatted) k.unformatted = unformatted_default;
+        return;
+    case access_kw::transparent:
+        if (k.sequential) {
+            set_status(st_form_access_conflict);
+            return;
+        }
+        set_direct(k);
+        k.transparent = 1;
+        k.formatted = 0;
+        k.unformatted = 0;
+        return;
+    }
+}
+
+void apply_status(vn_fcb &f, spec_text status, open_flags &flags) {
+    if (io.status != 0) return;
+    if (!status.given()) {
+        flags.unknown = 1;
+        return;
+    }
+    const auto *kw = find_keyword(status_keywords, status);
+    if (!kw) {
+        set_status(st_bad_open_status);
+        return;
+    }
+    switch (kw->value) {
+    case status_kw::old_file: flags.old_file = 1; break;
+    case status_kw::new_file: flags.new_file = 1; break;
+    case status_kw::unknown: flags.unknown = 1; break;
+    case status_kw::third_party: flags.third_party = 1; break;
+    case status_kw::scratch:
+        flags.scratch = 1;
+        f.scratch = 1;
+        break;
+    case status_kw::replace:
+        flags.replace = 1;
+        // The file is created anew by the open that follows; a file that
+        // cannot be deleted is simply opened.
+        if (f.name_length) _vn__unlink();
+        break;
+    }
+}
+
+void apply_pad(vn_fcb &f, spec_text pad) {
+    if (io.status != 0 || !pad.given()) return;
+    const auto *kw = f.unformatted ? nullptr : find_keyword(pad_keywords, pad);
+    if (!kw) {
+        set_status(st_bad_pad);
+        return;
+    }
+    f.formatted = uint8_t((f.formatted & ~fmt_pad_no) | kw->value);
+}
+
+void apply_delim(vn_fcb &f, spec_text delim) {
+    if (io.status != 0 || !delim.given()) return;
+    f.formatted &= uint8_t(~(fmt_delim_apostrophe | fmt_delim_quote));
+    const auto *kw = f.unformatted ? nullptr : find_keyword(delim_keywords, delim);
+    if (!kw) {
+        set_status(st_bad_delim);
+        return;
+    }
+    f.formatted |= kw->value;
+}
+
+void apply_position(vn_fcb &f, spec_text position, open_flags &flags) {
+    if (io.status != 0) return;
+    if (!position.given()) {
+        f.position = position_set | position_unspecified;
+        return;
+    }
+    f.position = position_set;
+    const auto *kw = find_keyword(position_keywords, position);
+    if (!kw) {
+        set_status(st_bad_position);
+        return;
+    }
+    f.position |= kw->value;
+    if (kw->value == position_append) flags.append = 1;
+}
+
+// Items are separated by commas, each comma with the blanks after it; an
+// item is never empty, so a leading comma belongs to the item it starts.
+void apply_action(vn_fcb &f, spec_text action) {
+    if (io.status != 0) return;
+    int32_t i = 0;
+    while (i < action.len) {
+        int32_t end = i + 1;
+        while (end < action.len && action.addr[end] != ',') ++end;
+        apply_action_item(f, {action.addr + i, end - i});
+        i = end;
+        if (i < action.len) ++i;
+        while (i < action.len && action.addr[i] == ' ') ++i;
+    }
+    if (!(f.action & (action_read | action_write))) f.action |= action_read | action_write;
+}
+
+void apply_blank(vn_fcb &f, spec_text blank) {
+    if (io.status != 0 || !blank.given()) return;
+    const auto *kw = f.unformatted ? nullptr : find_keyword(blank_keywords, blank);
+    if (!kw) {
+        set_status(st_bad_blank);
+        return;
+    }
+    f.blank_zero = kw->value;
+}
+
+void apply_carriage_control(vn_fcb &f, spec_text carriage_control) {
+    if (io.status != 0 || !carriage_control.given()) return;
+    const auto *kw = f.unformatted ? nullptr : find_keyword(carriage_control_keywords, carriage_control);
+    if (!kw) {
+        set_status(st_bad_carriage_control);
+        return;
+    }
+    f.carriage_control = kw->value;
+}
+
+// A line length of 0 would leave list-directed output no room for a single
+// item, and the low 16 bits of a larger RECL= a width nobody asked for: RECL=
+// must be positive, and is held to the 16 bits the FCB has.
+void apply_line_length(vn_fcb &f, const int32_t *recl) {
+    if (io.status != 0 || !recl) return;
+    if (*recl <= 0) {
+        set_status(st_bad_recl);
+        return;
+    }
+    f.line_length = uint16_t(*recl < max_line_length ? *recl : max_line_length);
+}
+
+} // namespace vn

@@ -1,0 +1,211 @@
+// CLOSE: keeping and deleting files, scratch files, device units, and the
+// failures that still disconnect the unit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "host/posix/fd.h"
+#endif
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/units.h"
+#include "support/fcb_setup.h"
+#include "support/open_util.h"
+#include "support/test_util.h"
+#include "vunowiod/connect.h"
+#include "vunowiod/records.h"
+#include "vunowiod/statement.h"
+
+namespace {
+
+using vntest::run_close;
+using vntest::run_open;
+using vntest::unit_fcb;
+
+// A failed CLOSE still disconnects: the FCB is kept, detached, for the report.
+void expect_detached(int32_t unit) {
+    EXPECT_EQ(unit_fcb(unit), nullptr);
+    ASSERT_NE(vn::io.error_fcb, nullptr);
+    EXPECT_EQ(vn::io.error_fcb->unit, vn::unit_detached);
+    EXPECT_EQ(vn::io.error_fcb->line_length, unit);
+}
+
+// Characters put into the unit's record without ending it, as a
+// non-advancing WRITE leaves them: only CLOSE writes them out.
+int32_t put_unended(int32_t unit, const std::string &text) {
+    if (vn::begin_unit_statement(unit, false)) {
+        _vn_set_write_mode();
+        _vn_put_n_fmt_bytes(text.data(), uint32_t(text.size()));
+    }
+    _vn_release_fcb();
+    return vn::io.status;
+}
+
+TEST(Close, UnitNeverOpened) {
+    EXPECT_EQ(run_close(10), 0);
+    EXPECT_EQ(run_close(10, "DELETE"), 0);
+    EXPECT_EQ(vn::io.unit_list, nullptr);
+}
+
+TEST(Close, KeepOrDeleteANamedFile) {
+    struct {
+        const char *status;
+        bool kept;
+    } cases[] = {{"", true}, {"KEEP", true}, {"keep  ", true}, {"DELETE", false}, {"delete ", false}};
+    vntest::temp_dir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        std::string path = dir.file("k.txt");
+        ASSERT_EQ(run_open(10, {.file = path}), 0);
+        ASSERT_EQ(vntest::write_record(10, "data"), 0);
+        EXPECT_EQ(run_close(10, c.status), 0);
+        EXPECT_EQ(unit_fcb(10), nullptr);
+        EXPECT_EQ(vn::io.unit_list, nullptr);  // the FCB is gone, not detached
+        EXPECT_EQ(vntest::file_exists(path), c.kept);
+        if (c.kept) EXPECT_EQ(vntest::read_file(path), "data\r\n");
+    }
+}
+
+TEST(Close, ScratchFilesAreDeleted) {
+    vntest::temp_dir dir;
+    vntest::scoped_tmpdir tmp(dir.path.c_str());
+    std::string named = dir.file("named.tmp");
+    ASSERT_EQ(run_open(10), 0);
+    ASSERT_EQ(run_open(11, {.file = named, .status = "SCRATCH"}), 0);
+    std::string temporary(unit_fcb(10)->name);
+    ASSERT_TRUE(vntest::file_exists(temporary));
+    ASSERT_EQ(vntest::write_record(10, "x"), 0);
+    EXPECT_EQ(run_close(10), 0);
+    EXPECT_EQ(run_close(11), 0);
+    EXPECT_FALSE(vntest::file_exists(temporary));
+    EXPECT_FALSE(vntest::file_exists(named));
+}
+
+TEST(Close, StatusErrorsStillCloseInFull) {
+    vntest::temp_dir dir;
+    vntest::scoped_tmpdir tmp(dir.path.c_str());
+    // KEEP is refused for a scratch file, which is deleted all the same.
+    ASSERT_EQ(run_open(10), 0);
+    std::string temporary(unit_fcb(10)->name);
+    ASSERT_EQ(vntest::write_record(10, "x"), 0);
+    EXPECT_EQ(run_close(10, "KEEP"), vn::st_bad_open_status);
+    expect_detached(10);
+    EXPECT_FALSE(vntest::file_exists(temporary));
+    // An unknown keyword keeps an ordinary file, with its buffered output.
+    std::string path = dir.file("p.txt");
+    ASSERT_EQ(run_open(10, {.file = path}), 0);
+    ASSERT_EQ(vntest::write_record(10, "buffered"), 0);
+    EXPECT_EQ(run_close(10, "PURGE"), vn::st_bad_open_status);
+    expect_detached(10);
+    EXPECT_EQ(vntest::read_file(path), "buffered\r\n");
+    // The unit can be opened again at once.
+    EXPECT_EQ(run_open(10, {.file = path, .status = "OLD"}), 0);
+    EXPECT_EQ(unit_fcb(10)->file_records, 10);
+}
+
+TEST(Close, StatementInProgressAndUnitOutOfRange) {
+    vntest::temp_dir dir;
+    ASSERT_EQ(run_open(10, {.file = dir.file("a.txt")}), 0);
+    ASSERT_EQ(run_open(11, {.file = dir.file("b.txt")}), 0);
+    ASSERT_NE(vn::begin_unit_statement(10, false), nullptr);
+    EXPECT_EQ(run_close(11), vn::st_in_progress);
+    EXPECT_NE(unit_fcb(11), nullptr);
+    EXPECT_EQ(run_close(-7), vn::st_bad_unit);
+    EXPECT_EQ(run_close(40000), vn::st_bad_unit);
+    EXPECT_NE(unit_fcb(10), nullptr);
+}
+
+TEST(Close, MissingOutputCallback) {
+    ASSERT_EQ(run_open(10, {.status = "3RDPARTY"}), 0);
+    ASSERT_EQ(put_unended(10, "lost"), 0);
+    EXPECT_EQ(run_close(10), vn::st_callback_missing);
+    expect_detached(10);
+    EXPECT_EQ(vn::io.error_fcb->buffer, nullptr);  // released all the same
+}
+
+TEST(Close, ConsoleUnitComesBackOnItsNextUse) {
+    ASSERT_EQ(run_open(-32762, {.recl = 100}), 0);
+    vn_fcb *out = unit_fcb(vn::unit_console_out);
+    ASSERT_NE(out, nullptr);
+    vn::host::handle h = out->handle;
+    EXPECT_EQ(run_close(-32762), 0);
+    EXPECT_EQ(unit_fcb(vn::unit_console_out), nullptr);
+    ASSERT_EQ(run_open(-32762, {}), 0);
+    out = unit_fcb(vn::unit_console_out);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->handle, h);  // the standard handle was not closed
+    EXPECT_EQ(out->line_length, 80);
+}
+
+#ifndef _WIN32
+TEST(Close, DeviceIsWrittenOutButNotClosed) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    ASSERT_EQ(run_open(10, {.file = "/dev/fd/" + std::to_string(p[1])}), 0);
+    vn_fcb *f = unit_fcb(10);
+    EXPECT_EQ(f->device, vn::device_char);
+    int fd = vn::host::fd_of(f->handle);
+    ASSERT_EQ(vntest::write_record(10, "first"), 0);
+    ASSERT_EQ(put_unended(10, "second"), 0);
+    EXPECT_EQ(run_close(10), 0);
+    EXPECT_EQ(unit_fcb(10), nullptr);
+    char got[32] = {};
+    ASSERT_EQ(read(p[0], got, sizeof got), 13);
+    EXPECT_EQ(std::string(got, 13), "first\r\nsecond");
+    EXPECT_NE(fcntl(fd, F_GETFD), -1);  // still open
+    close(fd);
+    close(p[0]);
+    close(p[1]);
+}
+
+TEST(Close, FailedWriteOut) {
+    ASSERT_EQ(run_open(10, {.file = "/dev/full"}), 0);
+    ASSERT_EQ(put_unended(10, "no room"), 0);
+    EXPECT_EQ(run_close(10), vn::st_write_failed);
+    expect_detached(10);
+    EXPECT_EQ(vn::io.error_fcb->buffer, nullptr);
+}
+
+// The host handle is taken away behind the library's back, so that the
+// host refuses what the close asks of it.
+void lose_handle(int32_t unit) { ::close(vn::host::fd_of(unit_fcb(unit)->handle)); }
+
+TEST(Close, FailedSeekBeforeTheWriteOut) {
+    vntest::temp_dir dir;
+    ASSERT_EQ(run_open(10, {.file = dir.file("s.txt")}), 0);
+    ASSERT_EQ(vntest::write_record(10, "unwritten"), 0);
+    lose_handle(10);
+    EXPECT_EQ(run_close(10), vn::st_seek_failed);  // the first failure wins over the host close's
+    expect_detached(10);
+}
+
+TEST(Close, FailedHostClose) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("c.txt");
+    ASSERT_EQ(run_open(10, {.file = path}), 0);
+    lose_handle(10);
+    EXPECT_EQ(run_close(10, "DELETE"), vn::st_close_failed);
+    expect_detached(10);
+    EXPECT_FALSE(vntest::file_exists(path));  // the later steps still run
+    EXPECT_EQ(run_open(10, {.file = path}), 0);
+}
+
+TEST(Close, FailedDelete) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("gone.txt");
+    ASSERT_EQ(run_open(10, {.file = path}), 0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(run_close(10, "DELETE"), vn::st_delete_failed);
+    expect_detached(10);
+}
+#endif
+
+} // namespace

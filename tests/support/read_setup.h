@@ -1,0 +1,87 @@
+// Test helper: a formatted READ in progress on a unit opened by OPEN or on
+// an internal file, started the way the READ start calls start one, so
+// that tests can drive the scanner and the input editors element by
+// element. Replace by the READ start and end calls once they exist.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/units.h"
+#include "files/record.h"
+#include "format/fmt_code.h"
+#include "format/stmt_flags.h"
+#include "format/write_frame.h"
+#include "support/open_util.h"
+#include "support/test_util.h"
+#include "vunowiod/format.h"
+#include "vunowiod/records.h"
+#include "vunowiod/statement.h"
+
+namespace vntest {
+
+// A format to start with: the editors are handed their descriptors directly.
+inline constexpr uint8_t empty_format[] = {vn::fc_end};
+
+struct read_mode {
+    bool nonadvancing = false;
+    bool list_directed = false;
+};
+
+// Starts a READ on a connected sequential or direct unit (rec: REC=).
+// Returns the status; the unit is current when it is 0.
+inline int32_t start_read(int32_t unit, read_mode mode = {}, int32_t *rec = nullptr) {
+    vn::stmt = {};
+    vn::stmt.stmt_is_input = 1;
+    vn_fcb *f = vn::begin_unit_statement(unit, true);
+    if (!f) return vn::io.status;
+    if (f->direct & vn::direct_access) {
+        _vn_set_record(rec, 'r');
+    } else {
+        f->backslash_mark = f->dollar_mark = 0;
+        f->prev_nonadvancing = f->nonadvancing;
+        f->nonadvancing = mode.nonadvancing;
+        f->tab_origin = f->record_pos;
+        f->record_number += 1;
+        f->record_length = 32767;
+        _vn_set_read_mode();
+        f->at_record_start = 1;
+    }
+    const vn_fmt_ref format{empty_format, mode.list_directed ? 0u : 1u};
+    vn::fmt_descriptor ignored{};
+    _vn_fmt_initialize(&format, &ignored);
+    if (mode.list_directed) vn::records.last_char = ',';
+    f->input_at_eor = 0;
+    return vn::io.status;
+}
+
+// Starts a READ from `records` elements of `length` characters at variable.
+inline int32_t start_internal_read(char *variable, int32_t records, uint32_t length) {
+    vn::stmt = {};
+    vn::stmt.stmt_is_input = 1;
+    int32_t count = records;
+    const vn_internal_file block{0, {empty_format, 1}, &count, variable, length};
+    vn::fmt_descriptor ignored{};
+    _vn_init_internal(&block, &ignored);
+    return vn::io.status;
+}
+
+// Ends the READ as the end call will: the rest of the record of a
+// sequential unit is skipped, and the unit released. Returns the status.
+inline int32_t end_read() {
+    vn_fcb *f = vn::io.current_fcb;
+    if (f && (f->sequential || f->transparent)) _vn_end_input_record();
+    _vn_release_fcb();
+    return vn::io.status;
+}
+
+// Opens unit on a new file at path holding bytes (OPEN's other specifiers
+// as given); returns OPEN's status.
+inline int32_t open_with(int32_t unit, const std::string &path, const std::string &bytes, open_args a = {}) {
+    write_file(path, bytes);
+    a.file = path;
+    return run_open(unit, a);
+}
+
+} // namespace vntest

@@ -1,0 +1,308 @@
+// The formatted WRITE frame on real files and internal files: records and
+// their CR LF, ADVANCE=, records left open and continued, the start's
+// failures, a WRITE inside another statement, direct-access records, the
+// '\' mark by carriage control, and the internal-file unit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/units.h"
+#include "support/open_util.h"
+#include "support/test_util.h"
+#include "support/write_util.h"
+#include "vunowiod/format.h"
+#include "vunowiod/records.h"
+#include "vunowiod/statement.h"
+
+namespace {
+
+using namespace vntest;
+
+constexpr int32_t unit = 10;
+
+// A file in a fresh directory, connected to unit 10 by OPEN.
+struct connected_file {
+    temp_dir dir;
+    std::string path = dir.file("out.txt");
+
+    explicit connected_file(open_args a = {}, int32_t headerless = 0) {
+        set_options(headerless, 4096);
+        a.file = path;
+        EXPECT_EQ(run_open(unit, a), 0);
+    }
+    std::string close_and_read() {
+        EXPECT_EQ(run_close(unit), 0);
+        return read_file(path);
+    }
+};
+
+// WRITE(u, fmt[, ADVANCE=advance][, REC=*rec]) items, as compiled code runs it.
+outcome write_unit(int32_t u, const std::string &fmt, const std::vector<item> &items,
+                   const char *advance = nullptr, int32_t *rec = nullptr) {
+    const bytes f = compile(fmt);
+    const int32_t st =
+        advance ? _vn_ontzfa(u, 0, advance, uint32_t(std::strlen(advance)), f.data(), 1, rec, 0, 0)
+                : _vn_ontzf(u, f.data(), 1, rec);
+    return finish(st, items);
+}
+
+struct file_case {
+    std::string name;
+    std::string format;
+    std::vector<item> items;
+    std::string bytes;
+    int32_t status;
+};
+
+TEST(FormattedWrite, RecordsOnAFile) {
+    const std::vector<file_case> cases = {
+        {"one record per item under (I5)", "(I5)", {i4({1, 22, 333})},
+         "    1\r\n   22\r\n  333\r\n", 0},
+        {"(2I5) with three items", "(2I5)", {i4({1, 22, 333})}, "    1   22\r\n  333\r\n", 0},
+        {"a literal twice, then 20608", "('X')", {i4({1})}, "X\r\nX\r\n", vn::st_fmt_no_data},
+        {"nX at the record end writes nothing", "('ab',3X)", {}, "ab\r\n", 0},
+        {"a gap before the next field is blank", "('abc',T10,'d')", {}, "abc      d\r\n", 0},
+        {"TL overwrites, the record keeps its end", "('abcdef',TL4,'XY')", {}, "abXYef\r\n", 0},
+        {"TL never left of column 1", "('abc',TL9,'Z')", {}, "Zbc\r\n", 0},
+        {"'/' ends records, with its count", "('a',/,'b',//,'c')", {},
+         "a\r\nb\r\n\r\nc\r\n", 0},
+        {"the record keeps what was written before a failure", "('abc',F5.1)", {i4({1})},
+         "abc\r\n", vn::st_edit_type},
+        {"an empty item list writes an empty record", "()", {}, "\r\n", 0},
+    };
+    for (const file_case &c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.format);
+        connected_file file;
+        const outcome o = write_unit(unit, c.format, c.items);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(file.close_and_read(), c.bytes);
+    }
+}
+
+TEST(FormattedWrite, RecordCounterAndNextStatement) {
+    connected_file file;
+    EXPECT_EQ(write_unit(unit, "(I5)", {i4({1, 22, 333})}).status, 0);
+    EXPECT_EQ(unit_fcb(unit)->record_number, 3);
+    EXPECT_EQ(write_unit(unit, "('abc',F5.1)", {i4({1})}).status, vn::st_edit_type);
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"next"})}).status, 0);
+    EXPECT_EQ(unit_fcb(unit)->record_number, 5);
+    EXPECT_EQ(file.close_and_read(), "    1\r\n   22\r\n  333\r\nabc\r\nnext\r\n");
+}
+
+TEST(FormattedWrite, AdvanceValues) {
+    struct advance_case {
+        std::string text;
+        uint8_t mode;
+    };
+    const std::vector<advance_case> cases = {
+        {"YES", 1}, {"yes", 1}, {"Yes  ", 1}, {"NO", 2},   {"no ", 2},  {"nO", 2},
+        {" NO", 0}, {"MAYBE", 0}, {"", 0},     {"N", 0},    {"YESNO", 0},
+    };
+    for (const advance_case &c : cases) {
+        std::string copy = c.text;
+        const vn_chardesc d{copy.data(), int32_t(copy.size())};
+        EXPECT_EQ(_vn_determine_advance_type(&d), c.mode) << '"' << c.text << '"';
+    }
+}
+
+// A bad ADVANCE= starts no statement: no unit, and every call of the
+// statement returns 16562, which replaced the last statement's status.
+TEST(FormattedWrite, BadAdvanceStartsNothing) {
+    connected_file file;
+    EXPECT_EQ(write_unit(11, "(I5)", {i4({1})}).status, vn::st_no_unit);
+    const outcome o = write_unit(unit, "(I5)", {i4({1})}, " NO");
+    EXPECT_EQ(o.calls, (std::vector<int32_t>{vn::st_bad_advance, vn::st_bad_advance}));
+    EXPECT_EQ(o.status, vn::st_bad_advance);
+    EXPECT_EQ(_vn_get_current_fcb(), nullptr);
+    EXPECT_EQ(file.close_and_read(), "");
+}
+
+TEST(FormattedWrite, NonAdvancingRecordsAreContinued) {
+    struct step {
+        std::string format;
+        std::vector<item> items;
+        const char *advance;
+    };
+    struct continuation_case {
+        std::string name;
+        std::vector<step> steps;
+        std::string bytes;
+    };
+    const std::vector<continuation_case> cases = {
+        {"the next WRITE continues the record",
+         {{"(A)", {chr({"abc"})}, "no "}, {"(A)", {chr({"de"})}, nullptr}}, "abcde\r\n"},
+        {"the tab origin is where the open record was left",
+         {{"('abc')", {}, "NO"}, {"('de',TL5,'X')", {}, "YES"}}, "abcXe\r\n"},
+        {"'/' in a non-advancing WRITE ends its record",
+         {{"('ab',/,'cd')", {}, "NO"}, {"('ef')", {}, nullptr}}, "ab\r\ncdef\r\n"},
+        {"a trailing X is kept for the next WRITE",
+         {{"('ab',2X)", {}, "NO"}, {"('c')", {}, nullptr}}, "ab  c\r\n"},
+        {"two non-advancing WRITEs, then the end",
+         {{"(I2)", {i4({1})}, "NO"}, {"(I2)", {i4({2})}, "NO"}, {"()", {}, nullptr}}, " 1 2\r\n"},
+    };
+    for (const continuation_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connected_file file;
+        for (const step &s : c.steps) write_unit(unit, s.format, s.items, s.advance);
+        EXPECT_EQ(file.close_and_read(), c.bytes);
+    }
+}
+
+// An ADVANCE='NO' start that fails on another unit must not make the next
+// plain WRITE non-advancing.
+TEST(FormattedWrite, FailedNonAdvancingStartDoesNotLinger) {
+    connected_file file;
+    EXPECT_EQ(write_unit(11, "(A)", {chr({"x"})}, "NO").status, vn::st_no_unit);
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"a"})}).status, 0);
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"b"})}).status, 0);
+    EXPECT_EQ(file.close_and_read(), "a\r\nb\r\n");
+}
+
+TEST(FormattedWrite, StartFailures) {
+    {
+        SCOPED_TRACE("no unit");
+        set_options(0, 4096);
+        const outcome o = write_unit(11, "(I5)", {i4({1})});
+        EXPECT_EQ(o.calls, (std::vector<int32_t>{vn::st_no_unit, vn::st_no_unit}));
+        EXPECT_EQ(o.status, vn::st_no_unit);
+    }
+    {
+        SCOPED_TRACE("unformatted unit");
+        open_args a;
+        a.form = "UNFORMATTED";
+        connected_file file(a);
+        EXPECT_EQ(write_unit(unit, "(I5)", {i4({1})}).status, vn::st_not_formatted);
+        EXPECT_EQ(_vn_get_current_fcb(), nullptr);
+        run_close(unit);
+    }
+    {
+        SCOPED_TRACE("REC= on a sequential unit");
+        connected_file file;
+        int32_t rec = 3;
+        EXPECT_EQ(write_unit(unit, "(I5)", {i4({1})}, nullptr, &rec).status, vn::st_rec_sequential);
+        EXPECT_EQ(file.close_and_read(), "");
+    }
+    {
+        SCOPED_TRACE("unit number outside the range");
+        EXPECT_EQ(write_unit(40000, "(I5)", {i4({1})}).status, vn::st_bad_unit);
+    }
+}
+
+// A READ that met the end of the file leaves the unit after its endfile
+// record, where a WRITE is refused.
+TEST(FormattedWrite, AfterTheEndfileRecord) {
+    connected_file file;
+    ASSERT_TRUE(vn::begin_unit_statement(unit, true));
+    _vn_set_read_mode();
+    while (vn::io.status == 0) _vn_get_byte();
+    EXPECT_EQ(vn::io.status, vn::st_end_of_file);
+    _vn_release_fcb();
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"abc"})}).status, vn::st_write_after_endfile);
+    EXPECT_EQ(file.close_and_read(), "");
+}
+
+// A function referenced in an I/O list that starts a WRITE of its own.
+TEST(FormattedWrite, WriteInsideAnotherStatement) {
+    connected_file file;
+    const bytes f = compile("(I3)");
+    ASSERT_EQ(_vn_ontzf(unit, f.data(), 1, nullptr), 0);
+    vn_fcb *outer = _vn_get_current_fcb();
+    const int32_t n = 1;
+    EXPECT_EQ(_vn_otint4(&n, 1), 0);
+    const int32_t record_pos = outer->record_pos;
+    EXPECT_EQ(_vn_ontzf(unit, f.data(), 1, nullptr), vn::st_in_progress);
+    EXPECT_EQ(outer->record_pos, record_pos);
+    EXPECT_EQ(_vn_get_current_fcb(), nullptr);
+    EXPECT_EQ(_vn_otint4(&n, 1), vn::st_in_progress);
+    EXPECT_EQ(_vn_otdnf(), vn::st_in_progress);
+    EXPECT_EQ(write_unit(unit, "(I3)", {i4({2})}).status, 0);
+}
+
+// With FORTRAN carriage control a record ended by '\' lets the next one
+// continue its line; on a LIST unit '\' and '$' leave each record its CR LF.
+TEST(FormattedWrite, RecordMarksFollowCarriageControl) {
+    struct mark_case {
+        std::string carriage_control;
+        std::string first;
+        std::string bytes;
+    };
+    const std::vector<mark_case> cases = {
+        {"FORTRAN", "(' abc',\\)", "\r\nabc def\r\n"},
+        {"FORTRAN", "(' abc')", "\r\nabc\r\ndef\r\n"},
+        {"LIST", "(' abc',\\)", " abc\r\n def\r\n"},
+        {"LIST", "(' abc',$)", " abc\r\n def\r\n"},
+    };
+    for (const mark_case &c : cases) {
+        SCOPED_TRACE(c.carriage_control + " " + c.first);
+        open_args a;
+        a.carriage_control = c.carriage_control;
+        connected_file file(a);
+        EXPECT_EQ(write_unit(unit, c.first, {}).status, 0);
+        EXPECT_EQ(write_unit(unit, "(' def')", {}).status, 0);
+        EXPECT_EQ(file.close_and_read(), c.bytes);
+    }
+}
+
+TEST(FormattedWrite, DirectAccessRecords) {
+    open_args a;
+    a.access = "DIRECT";
+    a.form = "FORMATTED";
+    a.recl = 6;
+    connected_file file(a, 1);
+    int32_t rec = 2;
+    EXPECT_EQ(write_unit(unit, "('ab')", {}, nullptr, &rec).status, 0);
+    rec = 3;
+    EXPECT_EQ(write_unit(unit, "(I3,/,I3)", {i4({1, 2})}, nullptr, &rec).status, 0);
+    rec = 1;
+    EXPECT_EQ(write_unit(unit, "('a',$)", {}, nullptr, &rec).status, vn::st_dollar_direct);
+    EXPECT_EQ(write_unit(unit, "(A7)", {chr({"x"})}, nullptr, &rec).status,
+              vn::st_record_too_short);
+    const bytes list_directed = compile("(I5)");
+    EXPECT_EQ(_vn_ontzf(unit, list_directed.data(), 0, &rec), vn::st_list_direct);
+    EXPECT_EQ(_vn_otdnf(), vn::st_list_direct);
+    EXPECT_EQ(file.close_and_read(), "      "
+                                     "ab    "
+                                     "  1   "
+                                     "  2   ");
+}
+
+TEST(FormattedWrite, InternalFileRecords) {
+    // Each record is blank-filled when the WRITE reaches it.
+    outcome o = write_internal("('ab',/,'c')", 4, {}, 3);
+    EXPECT_EQ(o.text, "ab  c   ####");
+    EXPECT_EQ(o.status, 0);
+    o = write_internal("('ab',/,'cd',/,'ef')", 4, {}, 2);
+    EXPECT_EQ(o.text, "ab  cd  ");
+    EXPECT_EQ(o.status, vn::st_past_last_record);
+    // A variable of no elements is never written.
+    o = write_internal("('ab')", 4, {}, 0);
+    EXPECT_EQ(o.status, vn::st_past_last_record);
+    // A failed statement leaves the unit away from column 1; the next starts there.
+    EXPECT_EQ(write_internal("('ab',/,'cd')", 2, {}, 1).status, vn::st_past_last_record);
+    EXPECT_EQ(write_internal("('abc',TL3,'X')", 3, {}).text, "Xbc");
+}
+
+TEST(FormattedWrite, InternalFileUnit) {
+    write_internal("(I2)", 2, {i4({1})});
+    vn_fcb *f = vn::find_unit(vn::unit_internal);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::string(f->name, f->name_length), "<INTERNAL>");
+    EXPECT_EQ(f->direct & vn::direct_access, vn::direct_access);
+    EXPECT_EQ(f->internal, 1);
+    EXPECT_EQ(f->formatted, vn::fmt_formatted);
+    write_internal("(I2)", 2, {i4({2})});
+    EXPECT_EQ(vn::find_unit(vn::unit_internal), f);
+    // An internal WRITE inside another statement is refused too.
+    const bytes fmt = compile("(I2)");
+    std::string var(2, ' ');
+    int32_t count = 1;
+    ASSERT_EQ(_vn_ncode(0, fmt.data(), 1, &count, var.data(), 2), 0);
+    EXPECT_EQ(_vn_ncode(0, fmt.data(), 1, &count, var.data(), 2), vn::st_in_progress);
+    EXPECT_EQ(_vn_otdnf(), vn::st_in_progress);
+}
+
+} // namespace
