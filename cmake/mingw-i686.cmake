@@ -17,6 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test discovery and ctest start the programs through wine.
+# Test discovery and ctest start the programs through wine, however they
+# are invoked: in a prefix of the build's own, showing no window (no
+# DISPLAY), never offering to install wine's optional components.
 find_program(VN_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${VN_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR env -u DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= ${VN_WINE})

@@ -117,6 +117,17 @@ edit_result exponent_field(const fmt_descriptor &d, const real_digits &g, int32_
     return f.done();
 }
 
+// The editors that count significant digits (E, D, ES, EN, G) round at the
+// n-th digit from the leading one. After a low estimate the generator has
+// rounded one digit further and the layout would cut that digit off
+// (E15.6 of 0.0010000151 would show 0.100001E-02); the carry has corrected
+// e, so the digits are generated again from it.
+void significant_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &e,
+                        real_digits &g) {
+    generate_digits(x, n, plus_sign, e, g);
+    if (g.low_estimate) generate_digits(x, n, plus_sign, e, g);
+}
+
 // Ew.d and Dw.d with scale factor k (ES passes 1, G its current k).
 edit_result edit_e(const fmt_descriptor &d, int32_t k, const real_element &x, bool plus_sign,
                    field_out &f) {
@@ -128,7 +139,7 @@ edit_result edit_e(const fmt_descriptor &d, int32_t k, const real_element &x, bo
     const int32_t n = k > 0 ? dd + 1 : dd + k;
     int32_t e = x.exponent;
     real_digits g;
-    generate_digits(x, n, plus_sign, e, g);
+    significant_digits(x, n, plus_sign, e, g);
     return exponent_field(d, g, ip, -k, ip + frac + 1, k < 1, g.nonzero ? e - k : 0, f);
 }
 
@@ -139,11 +150,16 @@ edit_result edit_en(const fmt_descriptor &d, const real_element &x, bool plus_si
     if (x.exponent == real_special_exponent) return f.stars(d.width);
     const int32_t dd = d.digits;
     if (dd > max_digits_operand) return refused(st_edit_real_digits);
-    int32_t e = x.exponent;
-    int32_t j = engineering_lead(e);
+    int32_t e = x.exponent, j, before;
     real_digits g;
-    generate_digits(x, dd + j, plus_sign, e, g);
-    if (g.nonzero && e != x.exponent) j = engineering_lead(e);
+    // A second pass after a low estimate, as in significant_digits.
+    for (int pass = 0;; ++pass) {
+        j = engineering_lead(e);
+        before = e;
+        generate_digits(x, dd + j, plus_sign, e, g);
+        if (!g.low_estimate || pass == 1) break;
+    }
+    if (g.nonzero && e != before) j = engineering_lead(e);
     return exponent_field(d, g, j, -j, j + dd + 1, false, g.nonzero ? e - j : 0, f);
 }
 
@@ -179,7 +195,7 @@ edit_result edit_g(const fmt_descriptor &d, const real_element &x, bool plus_sig
     const int32_t dd = d.digits;
     int32_t e = x.exponent;
     real_digits g;
-    generate_digits(x, dd, plus_sign, e, g);
+    significant_digits(x, dd, plus_sign, e, g);
     if (e < 0 || e > dd) return edit_e(d, d.scale, x, plus_sign, f);
 
     const int32_t total = dd + 1;

@@ -152,8 +152,7 @@ void read_chars_left(const input_element &e) {
     // A device read without the console read has nothing to look ahead in.
     const bool blind_device = f->device && !f->console_read;
     int64_t left = 0;
-    if (blind_device) left = 0;
-    else if (f->sequential) left = count_to_record_end(f);
+    if (f->sequential && !blind_device) left = count_to_record_end(f);
     else if (f->direct && f->record_pos < f->record_length) left = f->record_length - f->record_pos;
     if (io.status != st_ok) return;
     // A count the item cannot hold is reported, not cut to its low bits.

@@ -49,8 +49,14 @@ constexpr decade_table make_decade_table() {
 }
 constexpr decade_table decades = make_decade_table();
 
-constexpr uint32_t piece_powers[10] = {1,      10,      100,      1000,      10000,
-                                       100000, 1000000, 10000000, 100000000, 1000000000};
+// 10^0 to 10^17: the pieces' carry bounds and the largest rounded value.
+constexpr struct integer_powers {
+    uint64_t p[18];
+    constexpr integer_powers() : p{} {
+        p[0] = 1;
+        for (int i = 1; i < 18; ++i) p[i] = p[i - 1] * 10;
+    }
+} integer_powers;
 
 constexpr struct digit_pairs {
     char c[200];
@@ -190,6 +196,7 @@ bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &
     // high and a low piece of 32 bits each always hold it.
     const uint64_t rounded = uint64_t(whole) + (value - double(whole) >= 0.5 ? 1 : 0);
     char *t = out.text;
+    bool carried = false;
     auto append = [&](uint32_t p, int32_t c) {
         if (p == 0) {
             if (c > 0) {
@@ -198,21 +205,23 @@ bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &
             }
             return;
         }
-        if (c < 10 && (c <= 0 || p >= piece_powers[c])) {
+        if (c < 10 && (c <= 0 || p >= integer_powers.p[c])) {
             *t++ = '1';
             ++e;
             ++out.count;
-            if (c > 0) p -= piece_powers[c];
+            carried = true;
+            if (c > 0) p -= uint32_t(integer_powers.p[c]);
         }
         if (c > 0) t = put_piece_digits(t, p, c);
     };
     if (rounded <= uint64_t(INT32_MAX)) {
         append(uint32_t(rounded), np);
     } else {
-        append(uint32_t(rounded / piece_powers[9]), np - 9);
-        append(uint32_t(rounded % piece_powers[9]), 9);
+        append(uint32_t(rounded / integer_powers.p[9]), np - 9);
+        append(uint32_t(rounded % integer_powers.p[9]), 9);
     }
     *t = 0;
+    out.low_estimate = carried && !(np >= 0 && rounded == integer_powers.p[np]);
     out.length = int32_t(t - out.text);
     out.nonzero = rounded != 0;
     if (!out.nonzero) e = 0;

@@ -46,15 +46,17 @@ struct real_digits {
     int32_t length;   // characters in text
     int32_t count;    // characters the layout shows; past `length` they are '0'
     bool nonzero;     // the rounded value is not zero
+    bool low_estimate;  // the carry left digits other than zeros: e was one too small
     char sign;        // '-', '+' or 0
 };
 
-// Generates n significant digits (at most the element's limit; the rest of
-// `count` shows as zeros) of a finite element with exponent estimate e,
-// rounding half away from zero. e grows by one when rounding carries into a
-// new leading digit and becomes 0 when the value rounds to zero. The sign is
-// '-' only for a negative value that does not round to zero, else '+' under
-// SP. Returns the non-zero flag.
+// Generates n digits (at most the element's limit; the rest of `count`
+// shows as zeros) of a finite element with exponent estimate e, rounding
+// half away from zero at the n-th digit counted from 10^e. e grows by one
+// when rounding carries into a new leading digit, which also corrects a low
+// estimate (with one digit more than asked; low_estimate tells), and becomes
+// 0 when the value rounds to zero. The sign is '-' only for a negative value
+// that does not round to zero, else '+' under SP. Returns the non-zero flag.
 bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &e, real_digits &out);
 
 } // namespace vn

@@ -1,10 +1,14 @@
 // List-directed output: the branch the WRITE transfer calls take for a
-// statement without a format.
+// statement without a format, and the flag namelist output sets for it.
 #pragma once
 #include <cstdint>
 #include "format/item.h"
 
 namespace vn {
+
+// Set only while a NAMELIST statement runs: values are separated by commas,
+// and a record broken at the margin starts with a blank.
+inline uint8_t value_separator = 0;
 
 // One transfer call's elements.
 struct list_item {

@@ -24,6 +24,9 @@ using vntest::finish;
 using vntest::record_unit;
 using vntest::start;
 
+// Others may read the file while the unit is open: the tests look at it.
+constexpr uint8_t shared = vn::action_read | vn::action_write | vn::share_deny_none;
+
 std::string pattern(size_t n, int seed = 0) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = char((i * 131 + i / 7 + size_t(seed)) & 0xFF);
@@ -34,6 +37,7 @@ std::string pattern(size_t n, int seed = 0) {
 record_unit stream_file(const std::string &path, uint16_t buffer_size, bool old = false) {
     record_unit u;
     u.file.name = path;
+    u.file.action = shared;
     u.file.formatted = 0;
     u.file.unformatted = 2;
     u.file.old_file = old;
@@ -53,6 +57,7 @@ record_unit transparent_file(const std::string &path, uint16_t buffer_size) {
 record_unit direct_file(const std::string &path, int32_t recl, uint8_t formatted) {
     record_unit u;
     u.file.name = path;
+    u.file.action = shared;
     u.file.sequential = 0;
     u.file.direct = vn::direct_access | vn::direct_headerless;
     u.file.formatted = formatted;
@@ -65,6 +70,7 @@ record_unit direct_file(const std::string &path, int32_t recl, uint8_t formatted
 record_unit text_file(const std::string &path, uint16_t buffer_size, uint8_t formatted = vn::fmt_formatted) {
     record_unit u;
     u.file.name = path;
+    u.file.action = shared;
     u.file.formatted = formatted;
     u.buffer_size = buffer_size;
     return u;

@@ -3,8 +3,10 @@
 // callback units, flushing, and the failures of each.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +17,9 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
+#ifndef _WIN32
 #include "host/posix/fd.h"
+#endif
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"
@@ -27,11 +31,13 @@ using vntest::finish;
 using vntest::record_unit;
 using vntest::start;
 
-constexpr uint8_t rw = vn::action_read | vn::action_write;
+// Others may read the file while the unit is open: the tests look at it.
+constexpr uint8_t shared = vn::action_read | vn::action_write | vn::share_deny_none;
 
 record_unit sequential_file(const std::string &path, uint16_t buffer_size, uint8_t formatted = vn::fmt_formatted) {
     record_unit u;
     u.file.name = path;
+    u.file.action = shared;
     u.file.formatted = formatted;
     u.file.unformatted = formatted ? 0 : 2;
     u.buffer_size = buffer_size;
@@ -42,6 +48,7 @@ record_unit direct_file(const std::string &path, int32_t recl, uint16_t buffer_s
                         bool headerless) {
     record_unit u;
     u.file.name = path;
+    u.file.action = shared;
     u.file.sequential = 0;
     u.file.direct = uint8_t(vn::direct_access | (headerless ? vn::direct_headerless : 0));
     u.file.formatted = formatted ? vn::fmt_formatted : 0;
@@ -272,6 +279,7 @@ TEST(Buffer, OutputAfterSteppingBackKeepsTheBytesAfterIt) {
     EXPECT_EQ(vntest::read_file(path), "ABCxyFGHIJ");
 }
 
+#ifndef _WIN32
 // Console reads: a pipe stands for the console.
 struct console_pipes {
     int in[2], out[2];
@@ -325,6 +333,8 @@ TEST(Buffer, ConsoleReadShowsThePromptFirst) {
         finish();
     }
 }
+
+#endif
 
 // What the program's read and write functions see and answer.
 struct callback_log {
@@ -482,7 +492,7 @@ TEST(Buffer, HostFailuresBecomeStatuses) {
     put_text("abc");
     EXPECT_EQ(_vn_write_buffer(), 0u);
     EXPECT_EQ(finish(), vn::st_write_failed);
-
+#ifndef _WIN32
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     vn::host::handle file_handle = f->handle;
@@ -497,6 +507,7 @@ TEST(Buffer, HostFailuresBecomeStatuses) {
     f->handle = file_handle;
     close(p[0]);
     close(p[1]);
+#endif
 }
 
 TEST(Buffer, FullSixteenBitWindow) {

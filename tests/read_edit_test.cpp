@@ -66,7 +66,7 @@ struct outcome {
 };
 outcome edit_one(const fmt_descriptor &d, std::string record, item_type type, bool bz = false) {
     outcome o{};
-    EXPECT_EQ(vntest::start_internal_read(record.data(), 1, uint32_t(record.size())), 0);
+    EXPECT_EQ(vntest::start_internal_read(record), 0);
     vn::stmt.bz_mode = bz;
     set_item(type);
     vn::edit_input(d, o.e.bytes, 0, 0);
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Radix, FieldTable, testing::ValuesIn(radix_cases),
 TEST(Radix, CharacterItemGives20585) {
     char text[4] = {'x', 'x', 'x', 'x'};
     std::string record = "FF";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 2), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     set_item(item_type::character);
     vn::edit_input(desc(Z, 2, 1), text, 0, 4);
     EXPECT_EQ(vn::io.status, type_fault);
@@ -257,7 +257,7 @@ TEST(Dispatch, CodesThatAreNoInputDescriptorGive104) {
 
 TEST(Dispatch, DoesNothingOnceAStatusIsSet) {
     std::string record = "12345";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 5), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     set_item(item_type::int4);
     element e;
     vn::io.status = vn::st_end_of_record;
@@ -268,7 +268,7 @@ TEST(Dispatch, DoesNothingOnceAStatusIsSet) {
 
 TEST(Dispatch, ComplexPartsAreRealElements) {
     std::string record = "  1.5 -2.25";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, uint32_t(record.size())), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn::set_item_flags(item_type::real4, true);
     float pair[4] = {9, 9, 9, 9};
     vn::edit_input(desc(F, 5, 0), pair, 2, 0);
@@ -282,7 +282,7 @@ TEST(Dispatch, ComplexPartsAreRealElements) {
 // Several fields of one internal record under the same descriptor; the
 // READ stays in progress. Returns the status.
 int32_t read_fields(std::string &record, const fmt_descriptor &d, int n, item_type t, void *out) {
-    EXPECT_EQ(vntest::start_internal_read(record.data(), 1, uint32_t(record.size())), 0);
+    EXPECT_EQ(vntest::start_internal_read(record), 0);
     set_item(t);
     for (int i = 0; i < n; ++i) vn::edit_input(d, out, i, 0);
     return vn::io.status;
@@ -337,7 +337,7 @@ TEST(Characters, FieldWiderOrNarrowerThanTheElement) {
     for (auto &c : cases) {
         SCOPED_TRACE(c.expect);
         std::string record = c.record;
-        ASSERT_EQ(vntest::start_internal_read(record.data(), 1, uint32_t(record.size())), 0);
+        ASSERT_EQ(vntest::start_internal_read(record), 0);
         set_item(item_type::character);
         char elements[16];
         std::memset(elements, '*', sizeof elements);
@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Q, QOnFile, testing::ValuesIn(q_cases),
 
 TEST(Q, InternalRecordCountsToItsLength) {
     std::string record = "abcdefgh";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 8), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     char text[2];
     set_item(item_type::character);
     vn::edit_input(desc(vn::fc_a, 2), text, 0, 2);
@@ -511,7 +511,7 @@ TEST(Q, NonIntegerItemsGive20585AndLongRecordsDoNotFitInteger1) {
 
 TEST(Q, UnformattedUnitGives16517) {
     std::string record = "abc";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 3), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn::io.current_fcb->unformatted = 1;
     set_item(item_type::int4);
     int32_t left = -1;

@@ -3,8 +3,10 @@
 // device, input records with PAD= and non-advancing reads, and the close.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -15,7 +17,9 @@
 #include "core/status.h"
 #include "files/record.h"
 #include "format/stmt_flags.h"
+#ifndef _WIN32
 #include "host/posix/fd.h"
+#endif
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"
@@ -38,6 +42,7 @@ std::string repeat(const std::string &s, int n) {
 record_unit text_file(const std::string &path, uint8_t carriage_control, uint16_t buffer_size = 1024) {
     record_unit u;
     u.file.name = path;
+    u.file.action = vn::action_read | vn::action_write | vn::share_deny_none;  // the tests read the file
     u.carriage_control = carriage_control;
     u.buffer_size = buffer_size;
     return u;
@@ -295,6 +300,7 @@ TEST(Record, ColumnMovesOnADiskFile) {
     }
 }
 
+#ifndef _WIN32
 TEST(Record, ColumnMovesOnADeviceStayInItsBuffer) {
     struct device_case {
         uint16_t buffer_size;
@@ -328,6 +334,7 @@ TEST(Record, ColumnMovesOnADeviceStayInItsBuffer) {
         close(p[1]);
     }
 }
+#endif
 
 TEST(Record, DirectRecordEndsMoveToTheNextRecord) {
     vntest::temp_dir dir;

@@ -56,7 +56,7 @@ class ScanTable : public testing::TestWithParam<scan_case> {};
 TEST_P(ScanTable, KeepsDigitsAndStopsWhereTheRulesSay) {
     const scan_case &c = GetParam();
     std::string record = c.field;
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, uint32_t(record.size())), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn::stmt.bz_mode = c.bz;
     vn::stmt.list_directed = c.list_directed;
     vn_dec_scan s;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Scan, ScanTable, testing::ValuesIn(scan_cases),
 
 TEST(Scan, CommaIsTakenSoTheNextFieldStartsAfterIt) {
     std::string record = "12,34";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 5), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn_dec_scan s;
     _vn_init_dec_scan(&s);
     _vn_get_fmt_byte();
@@ -93,7 +93,7 @@ TEST(Scan, CommaIsTakenSoTheNextFieldStartsAfterIt) {
 
 TEST(Scan, ScansAddUpInOneRecord) {
     std::string record = "12.345";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 6), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn_dec_scan s;
     _vn_init_dec_scan(&s);
     _vn_get_fmt_byte();
@@ -118,7 +118,7 @@ TEST(Scan, ThirtyCharactersAreKeptAndTheThirtyFirstIsRefused) {
         SCOPED_TRACE(c.field);
         vn::io.status = 0;
         std::string record = c.field + "  ";
-        ASSERT_EQ(vntest::start_internal_read(record.data(), 1, uint32_t(record.size())), 0);
+        ASSERT_EQ(vntest::start_internal_read(record), 0);
         vn_dec_scan s;
         _vn_init_dec_scan(&s);
         _vn_get_fmt_byte();
@@ -133,7 +133,7 @@ TEST(Scan, ThirtyCharactersAreKeptAndTheThirtyFirstIsRefused) {
 
 TEST(Scan, NulInTheFieldIsAnErrorNotAnEnd) {
     std::string record("12\0\0", 4);
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 4), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn_dec_scan s;
     _vn_init_dec_scan(&s);
     _vn_get_fmt_byte();
@@ -145,7 +145,7 @@ TEST(Scan, NulInTheFieldIsAnErrorNotAnEnd) {
 
 TEST(Scan, DoesNothingOnceAStatusIsSet) {
     std::string record = "123";
-    ASSERT_EQ(vntest::start_internal_read(record.data(), 1, 3), 0);
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn_dec_scan s;
     _vn_init_dec_scan(&s);
     _vn_get_fmt_byte();

@@ -29,25 +29,21 @@ struct read_mode {
     bool list_directed = false;
 };
 
-// Starts a READ on a connected sequential or direct unit (rec: REC=).
-// Returns the status; the unit is current when it is 0.
-inline int32_t start_read(int32_t unit, read_mode mode = {}, int32_t *rec = nullptr) {
+// Starts a READ on a connected sequential unit. Returns the status; the
+// unit is current when it is 0.
+inline int32_t start_read(int32_t unit, read_mode mode = {}) {
     vn::stmt = {};
     vn::stmt.stmt_is_input = 1;
     vn_fcb *f = vn::begin_unit_statement(unit, true);
     if (!f) return vn::io.status;
-    if (f->direct & vn::direct_access) {
-        _vn_set_record(rec, 'r');
-    } else {
-        f->backslash_mark = f->dollar_mark = 0;
-        f->prev_nonadvancing = f->nonadvancing;
-        f->nonadvancing = mode.nonadvancing;
-        f->tab_origin = f->record_pos;
-        f->record_number += 1;
-        f->record_length = 32767;
-        _vn_set_read_mode();
-        f->at_record_start = 1;
-    }
+    f->backslash_mark = f->dollar_mark = 0;
+    f->prev_nonadvancing = f->nonadvancing;
+    f->nonadvancing = mode.nonadvancing;
+    f->tab_origin = f->record_pos;
+    f->record_number += 1;
+    f->record_length = 32767;  // known only when the record's CR is read
+    _vn_set_read_mode();
+    f->at_record_start = 1;
     const vn_fmt_ref format{empty_format, mode.list_directed ? 0u : 1u};
     vn::fmt_descriptor ignored{};
     _vn_fmt_initialize(&format, &ignored);
@@ -56,12 +52,12 @@ inline int32_t start_read(int32_t unit, read_mode mode = {}, int32_t *rec = null
     return vn::io.status;
 }
 
-// Starts a READ from `records` elements of `length` characters at variable.
-inline int32_t start_internal_read(char *variable, int32_t records, uint32_t length) {
+// Starts a READ from a character variable of one element, `record`.
+inline int32_t start_internal_read(std::string &record) {
     vn::stmt = {};
     vn::stmt.stmt_is_input = 1;
-    int32_t count = records;
-    const vn_internal_file block{0, {empty_format, 1}, &count, variable, length};
+    int32_t count = 1;
+    const vn_internal_file block{0, {empty_format, 1}, &count, record.data(), uint32_t(record.size())};
     vn::fmt_descriptor ignored{};
     _vn_init_internal(&block, &ignored);
     return vn::io.status;
