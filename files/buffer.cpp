@@ -1,7 +1,6 @@
 // Record buffers: allocating a unit's buffer, loading and writing out its
 // window, byte transfers through it, and the switch between reading and writing.
 #include <cstdint>
-#include <cstring>
 
 #include "core/fcb.h"
 #include "core/state.h"

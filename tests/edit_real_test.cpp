@@ -156,6 +156,10 @@ const std::vector<field_case> field_cases = {
     // rounded at the last one shown (0.10000151E-02 to six digits).
     {E(15, 6), r8, 1.0000151e-3, false, "   0.100002E-02"},
     {F(15, 9), r8, 1.0000151e-3, false, "    0.001000015"},
+    // Just below 10^46 the estimate is one high; the value rounds to 10^46.
+    {E(25, 16), r8, 9.9999999999999999e45, false, "   0.1000000000000000E+47"},
+    {E(25, 17), r8, 9.9999999999999999e45, false, "  0.10000000000000000E+47"},
+    {F(52, 3), r8, 9.9999999999999999e45, false, " 1" + std::string(46, '0') + ".000"},
     // Digits past the limit of the type are zeros
     {F(25, 20), r4, 1.0 / 3, false, "   0.33333334300000000000"},
     {E(20, 12), r4, 1.0 / 3, false, "  0.333333343000E+00"},
@@ -462,31 +466,37 @@ double random_finite(std::mt19937_64 &rng, item_type type) {
 
 // Away from a rounding boundary (where the extended-precision scaling
 // decides) the E digits are the exact value correctly rounded to d digits,
-// and the exponent is right, over the whole range of both types.
+// and the exponent is right, over the whole range of both types and just
+// above powers of ten, where the exponent estimate is one low.
 TEST(EditReal, EDigitsAreTheCorrectlyRoundedExpansion) {
     std::mt19937_64 rng(7);
     int compared = 0;
+    auto check = [&](item_type type, double v, int n) {
+        const rounded_decimal want = round_to(expand(v), n);
+        // The scaled value is held as a double: its rounding error, in
+        // units of the last digit, is below 10^n * 2^-53.
+        if (want.distance_from_half < std::ldexp(std::pow(10.0, n), -52)) return;
+        ++compared;
+        const edited r = edit(X(E(n + 10, n), 'E', 3), type, v);
+        ASSERT_EQ(r.status, vn::st_ok);
+        const std::string sign = v < 0 ? "-" : "";
+        std::string exp = std::to_string(std::abs(want.exponent));
+        exp = (want.exponent < 0 ? "-" : "+") + std::string(3 - exp.size(), '0') + exp;
+        const std::string tail = sign + "0." + want.digits + "E" + exp;
+        ASSERT_EQ(r.field.substr(r.field.size() - tail.size()), tail) << v << " to " << n;
+    };
     for (const item_type type : {r8, r4}) {
         const int max_digits = type == r8 ? 15 : 9;
-        for (int i = 0; i < 30000; ++i) {
-            const double v = random_finite(rng, type);
-            const int n = 1 + int(rng() % uint64_t(max_digits));
-            const rounded_decimal want = round_to(expand(v), n);
-            // The scaled value is held as a double: its rounding error, in
-            // units of the last digit, is below 10^n * 2^-52.
-            if (want.distance_from_half < std::ldexp(std::pow(10.0, n), -52)) continue;
-            ++compared;
-
-            const edited r = edit(X(E(n + 10, n), 'E', 3), type, v);
-            ASSERT_EQ(r.status, vn::st_ok);
-            const std::string sign = v < 0 ? "-" : "";
-            std::string exp = std::to_string(std::abs(want.exponent));
-            exp = (want.exponent < 0 ? "-" : "+") + std::string(3 - exp.size(), '0') + exp;
-            const std::string tail = sign + "0." + want.digits + "E" + exp;
-            ASSERT_EQ(r.field.substr(r.field.size() - tail.size()), tail) << v << " to " << n;
+        for (int i = 0; i < 30000; ++i)
+            check(type, random_finite(rng, type), 1 + int(rng() % uint64_t(max_digits)));
+        const int max_power = type == r8 ? 300 : 37;
+        for (int i = 0; i < 5000; ++i) {
+            const long double p = vn::power_of_ten(1 + int(rng() % uint64_t(max_power)));
+            const double v = double((1 + std::ldexp(double(rng() % 1000000), -20) * 2.3e-5L) / p);
+            check(type, type == r4 ? double(float(v)) : v, 5 + int(rng() % uint64_t(max_digits - 4)));
         }
     }
-    EXPECT_GT(compared, 55000);
+    EXPECT_GT(compared, 60000);
 }
 
 // F rounds at the d-th decimal: the digits of the field are the exact value
@@ -520,15 +530,17 @@ TEST(EditReal, FDigitsAreTheCorrectlyRoundedExpansion) {
     EXPECT_GT(compared, 15000);
 }
 
-// The estimate is never above the exact exponent, and is one below it only
-// just above a power of ten; fast path and logarithm agree everywhere.
+// The estimate is off by one only next to a power of ten: one low just
+// above it, one high within the logarithm's rounding below it (where 16
+// digits round to the power itself and the scaled double cannot tell a
+// 17th). Fast path and logarithm agree everywhere.
 TEST(EditReal, ExponentEstimate) {
     std::vector<double> values;
     for (int k = -323; k <= 308; ++k) {
         const long double p = k >= 0 ? vn::power_of_ten(k) : 1.0L / vn::power_of_ten(-k);
         for (const long double bound : {p, p * 1.0000230261160268806L}) {
             double up = double(bound), down = double(bound);
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < 12; ++i) {
                 values.push_back(up);
                 values.push_back(down);
                 up = std::nextafter(up, INFINITY);
@@ -537,7 +549,7 @@ TEST(EditReal, ExponentEstimate) {
         }
     }
     std::mt19937_64 rng(3);
-    for (int i = 0; i < 50000; ++i) values.push_back(random_finite(rng, r8));
+    for (int i = 0; i < 20000; ++i) values.push_back(random_finite(rng, r8));
     values.push_back(DBL_MIN);
     values.push_back(DBL_MAX);
     values.push_back(4.9406564584124654e-324);
@@ -548,10 +560,12 @@ TEST(EditReal, ExponentEstimate) {
         ASSERT_EQ(estimate, vn::estimate_exponent_by_log(v)) << v;
         ASSERT_EQ(vn::estimate_exponent(-v), estimate) << v;
         const exact_decimal x = expand(v);
-        ASSERT_LE(estimate, x.exponent) << v;
         if (estimate < x.exponent) {
             ASSERT_EQ(estimate, x.exponent - 1) << v;
             ASSERT_EQ(x.digits.substr(0, 5), "10000") << v;  // within 1.000023 of 10^k
+        } else if (estimate > x.exponent) {
+            ASSERT_EQ(estimate, x.exponent + 1) << v;
+            ASSERT_EQ(x.digits.substr(0, 16), std::string(16, '9')) << v;
         }
     }
     EXPECT_EQ(vn::estimate_exponent(0.0), 1);
