@@ -29,8 +29,10 @@ struct real_element {
 
 // Reads a REAL*4 or REAL*8 element from its bytes as stored and estimates
 // its exponent e (value = 0.d1d2... x 10^e, d1 != 0; 1 for zero). The
-// estimate may be one too small just above a power of ten; the generator
-// corrects it. Returns 0, or 20585 for any other item type.
+// estimate may be one too small just above a power of ten (the generator
+// corrects it) and one too large within the logarithm's rounding below one
+// (such values round to the power itself). Returns 0, or 20585 for any
+// other item type.
 int32_t load_real(item_type type, const uint8_t *element, real_element &out);
 
 // The exponent estimate of a finite value: 1 for 0 and 1 <= |x| < 10, else

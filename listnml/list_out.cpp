@@ -173,16 +173,25 @@ void put_delimited(field_run &run, const uint8_t *s, uint32_t n, char delim) {
     run.put(delim);
 }
 
+// The column of a record's first value: after the carriage control.
+int32_t first_column(const vn_fcb &f) { return f.sequential && f.carriage_control ? 1 : 0; }
+
 // The field is A with w = the element's length: the whole element, even
 // one of 64 KiB or more. The margin counts the value alone, without its
-// delimiters or doubled characters.
+// delimiters or doubled characters. A delimited value that does not open
+// the record is set apart by a blank (unless commas separate the values):
+// touching values such as 'ab''cd' would read back as one.
 void put_strings(field_run &run, const list_item &item) {
     const char delim = delimiter(*run.f);
     const uint8_t *p = item.first;
     for (uint32_t i = 0; i < item.count; ++i, p += item.length) {
         if (!check_margin(run, item.length)) return;
-        if (delim) put_delimited(run, p, item.length, delim);
-        else run.put(p, item.length);
+        if (!delim) {
+            run.put(p, item.length);
+        } else {
+            if (!value_separator && run.column() > first_column(*run.f)) run.put(' ');
+            put_delimited(run, p, item.length, delim);
+        }
         if (value_separator && i + 1 < item.count) run.put(',');
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/heap.h"
@@ -89,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, HeapArenas,
                          testing::Values(std::vector<arena_step>{{1, MiB}, {3 * MiB, arena_for(3 * MiB + H)}},
                                          std::vector<arena_step>{{600000, arena_for(block_for(600000))}},
                                          // The second request fits the first arena; the third does not.
-                                         std::vector<arena_step>{{1, MiB}, {1000000, MiB}, {100000, 2 * MiB}}));
+                                         std::vector<arena_step>{{1, MiB}, {1000000, MiB}, {100000, 2 * MiB}}),
+                         [](const testing::TestParamInfo<std::vector<arena_step>> &info) {
+                             return "sequence" + std::to_string(info.index);
+                         });
 
 TEST(Heap, BadReleasesAreIgnored) {
     char *a = alloc(64), *b = alloc(64);
