@@ -18,7 +18,7 @@ asan:
 	$(CMAKE) --build $(BUILD)/asan -j $(JOBS)
 
 run: release
-	cd $(BUILD)/release/examples && ./report_demo
+	cd $(BUILD)/release/examples && ./report_demo && echo '--- report.txt:' && cat report.txt
 
 test: test-release test-asan
 

@@ -48,4 +48,11 @@ void fmt_initialize(const vn_fmt_ref &format, uint32_t bound, fmt_descriptor &re
 // status tells whether it got there.
 void fmt_list_process(fmt_descriptor &record);
 
+// The same for a transfer call's next element: a repeated descriptor is
+// still in the record and serves again without a scan.
+inline void fmt_next_descriptor(fmt_descriptor &record) {
+    if (fmt.repeat_left > 0) --fmt.repeat_left;
+    else fmt_list_process(record);
+}
+
 } // namespace vn

@@ -122,7 +122,7 @@ int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(
     }
     const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
     for (uint64_t i = 0; i < elements && io.status == st_ok; ++i, p += length) {
-        fmt_list_process(out_record);
+        fmt_next_descriptor(out_record);
         edit_element(out_record, {type, p, length});
     }
     return io.status;
