@@ -182,9 +182,8 @@ void fmt_initialize(const vn_fmt_ref &format, uint32_t bound, fmt_descriptor &re
 void fmt_list_process(fmt_descriptor &record) {
     vn_fcb *f = io.current_fcb;
     bool reverted = false;
-    while (io.status == st_ok && f && !scan_step(record, f, reverted)) {
-    }
-    _vn_fmtmod(&record);
+    while (io.status == st_ok && f)
+        if (scan_step(record, f, reverted)) break;
 }
 
 } // namespace vn
@@ -199,6 +198,8 @@ VN_API void _vn_fmt_initialize(const vn_fmt_ref *format, vn_fmt_descriptor *reco
 
 VN_API void _vn_fmt_list_process(vn_fmt_descriptor *record) { fmt_list_process(*record); }
 
+// The end-of-scan hook of the interface. It does nothing, so the scan
+// itself does not call it.
 VN_API void _vn_fmtmod(vn_fmt_descriptor *) {}
 
 } // extern "C"

@@ -2,6 +2,7 @@
 // under the next data edit descriptor and put into the record as one field.
 #include "format/write_items.h"
 
+#include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "format/edit_int.h"
@@ -131,8 +132,11 @@ int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(
 } // namespace
 
 void edit_element(const fmt_descriptor &d, const out_element &e) {
-    if (io.status != st_ok) return;
-    _vn_check_position();
+    const vn_fcb *f = io.current_fcb;
+    if (io.status != st_ok || !f) return;
+    // Only a position beyond what was written leaves a gap to fill: the
+    // common case costs no call.
+    if (f->record_pos > f->record_length) _vn_check_position();
     editors[d.code & 31](d, e);
 }
 

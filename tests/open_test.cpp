@@ -519,7 +519,8 @@ TEST(Open, AppendStepsOverTrailingEndOfFileCharacters) {
         SCOPED_TRACE(c.what);
         std::string path = dir.file("t.txt");
         vntest::write_file(path, c.before);
-        ASSERT_EQ(run_open(10, {.file = path, .access = c.access, .position = c.position}), 0);
+        // DENYNONE: the file is read while the unit holds it.
+        ASSERT_EQ(run_open(10, {.file = path, .access = c.access, .position = c.position, .action = "DENYNONE"}), 0);
         EXPECT_EQ(vntest::read_file(path), c.after_open);
         EXPECT_EQ(unit_fcb(10)->file_records, int32_t(c.after_open.size()));
         EXPECT_EQ(unit_fcb(10)->position, 1 | 4);
@@ -734,9 +735,7 @@ TEST(Open, FailedScratchOpenDeletesOnlyItsTemporaryFile) {
     std::string temporary(vn::io.error_fcb->name);  // kept behind the cleared length
     EXPECT_FALSE(temporary.empty());
     EXPECT_FALSE(vntest::file_exists(temporary));
-#ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_empty(tmp_dir.path));
-#endif
 }
 
 // ---- console units ----
