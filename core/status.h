@@ -94,6 +94,10 @@ enum : int32_t {
     st_bad_advance = 16562,         // ADVANCE= value that is neither YES nor NO
     st_fmt_nesting = 20607,         // a tenth nesting level of parentheses
     st_fmt_no_data = 20608,         // the end of the format reached twice in one scan
+
+    // formatted READ statements (16562 above: a bad ADVANCE= value)
+    st_advance_yes_size = 16563,         // ADVANCE='YES' with SIZE= or EOR=
+    st_list_input_unavailable = 16583,   // list-directed READ in a build without the list-directed value reader
 };
 
 // Bits of a status code that the report and the record layer look at.

@@ -116,6 +116,7 @@ bool check_margin(field_run &run, int64_t n) {
     return io.status == st_ok;
 }
 
+// No format means no SP: list-directed values never get a plus sign.
 bool edit(field_run &run, const list_format &lf, item_type type, const uint8_t *element) {
     const edit_result r = lf.edit(lf.d, type, element, false, stmt.pair_no_blanks != 0,
                                   run.room(field_room));

@@ -3,11 +3,6 @@
 // callback units, flushing, and the failures of each.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,9 +12,6 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
-#ifndef _WIN32
-#include "host/posix/fd.h"
-#endif
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"
@@ -279,25 +271,7 @@ TEST(Buffer, OutputAfterSteppingBackKeepsTheBytesAfterIt) {
     EXPECT_EQ(vntest::read_file(path), "ABCxyFGHIJ");
 }
 
-#ifndef _WIN32
-// Console reads: a pipe stands for the console.
-struct console_pipes {
-    int in[2], out[2];
-    console_pipes() {
-        EXPECT_EQ(pipe(in), 0);
-        EXPECT_EQ(pipe(out), 0);
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
-    }
-    ~console_pipes() {
-        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    }
-    std::string shown() {
-        char buf[64];
-        ssize_t n = read(out[0], buf, sizeof buf);
-        return n > 0 ? std::string(buf, size_t(n)) : std::string();
-    }
-};
-
+// Console reads: a pipe stands for the console, another for its screen.
 TEST(Buffer, ConsoleReadShowsThePromptFirst) {
     struct prompt_case {
         const char *prompt;
@@ -307,17 +281,17 @@ TEST(Buffer, ConsoleReadShowsThePromptFirst) {
     const prompt_case cases[] = {{"? ", 1, "? "}, {"", 1, ""}, {"? ", 0, ""}};
     for (const prompt_case &c : cases) {
         SCOPED_TRACE(c.prompt);
-        console_pipes p;
-        ASSERT_EQ(write(p.in[1], "hello", 5), 5);
+        vntest::host_pipe keyboard, screen;
+        ASSERT_TRUE(keyboard.put("hello"));
         vn_fcb *f = vntest::make_unit({.unit = 11});
         ASSERT_TRUE(f);
-        f->handle = vn::host::handle_of(p.in[0]);
+        f->handle = keyboard.read_end;
         f->device = vn::device_char;
         f->console_read = 1;
         f->buffer_size = 16;
         _vn_alloc_buffer();
         _vn_release_fcb();
-        vn::io.std_out = vn::host::handle_of(p.out[1]);
+        vn::io.std_out = screen.write_end;
         vn::io.console_mode = c.console_mode;
         static char text[8];
         std::strcpy(text, c.prompt);
@@ -326,15 +300,13 @@ TEST(Buffer, ConsoleReadShowsThePromptFirst) {
         _vn_set_read_mode();
         EXPECT_EQ(get_bytes(5), "hello");
         EXPECT_EQ(finish(), 0);
-        EXPECT_EQ(p.shown(), c.shown);
+        EXPECT_EQ(screen.available(), c.shown);
         start(11);
         _vn_free(f->buffer);
         _vn_delfcb();
         finish();
     }
 }
-
-#endif
 
 // What the program's read and write functions see and answer.
 struct callback_log {
@@ -492,11 +464,9 @@ TEST(Buffer, HostFailuresBecomeStatuses) {
     put_text("abc");
     EXPECT_EQ(_vn_write_buffer(), 0u);
     EXPECT_EQ(finish(), vn::st_write_failed);
-#ifndef _WIN32
-    int p[2];
-    ASSERT_EQ(pipe(p), 0);
+    vntest::host_pipe p;
     vn::host::handle file_handle = f->handle;
-    f->handle = vn::host::handle_of(p[1]);  // a pipe cannot be positioned
+    f->handle = p.write_end;  // a pipe cannot be positioned
     start();
     put_text("abc");
     _vn_write_buffer();
@@ -505,9 +475,6 @@ TEST(Buffer, HostFailuresBecomeStatuses) {
     _vn_read_buffer();
     EXPECT_EQ(finish(), vn::st_read_failed);
     f->handle = file_handle;
-    close(p[0]);
-    close(p[1]);
-#endif
 }
 
 TEST(Buffer, FullSixteenBitWindow) {

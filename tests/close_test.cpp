@@ -17,6 +17,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "core/units.h"
+#include "host/host.h"
 #include "support/fcb_setup.h"
 #include "support/open_util.h"
 #include "support/test_util.h"
@@ -145,6 +146,33 @@ TEST(Close, ConsoleUnitComesBackOnItsNextUse) {
     EXPECT_EQ(out->line_length, 80);
 }
 
+// The host handle is taken away behind the library's back, so that the
+// host refuses what the close asks of it.
+void lose_handle(int32_t unit) { vn::host::close_file(unit_fcb(unit)->handle); }
+
+TEST(Close, FailedSeekBeforeTheWriteOut) {
+    vntest::temp_dir dir;
+    ASSERT_EQ(run_open(10, {.file = dir.file("s.txt")}), 0);
+    ASSERT_EQ(vntest::write_record(10, "unwritten"), 0);
+    lose_handle(10);
+    EXPECT_EQ(run_close(10), vn::st_seek_failed);  // the first failure wins over the host close's
+    expect_detached(10);
+}
+
+TEST(Close, FailedHostClose) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("c.txt");
+    ASSERT_EQ(run_open(10, {.file = path}), 0);
+    lose_handle(10);
+    EXPECT_EQ(run_close(10, "DELETE"), vn::st_close_failed);
+    expect_detached(10);
+    EXPECT_FALSE(vntest::file_exists(path));  // the later steps still run
+    EXPECT_EQ(run_open(10, {.file = path}), 0);
+}
+
+// A device opened by its /dev/fd name, a device that is always full, and a
+// file deleted while it is open are POSIX's own: Win32 has no such names,
+// and it refuses to delete an open file.
 #ifndef _WIN32
 TEST(Close, DeviceIsWrittenOutButNotClosed) {
     int p[2];
@@ -172,30 +200,6 @@ TEST(Close, FailedWriteOut) {
     EXPECT_EQ(run_close(10), vn::st_write_failed);
     expect_detached(10);
     EXPECT_EQ(vn::io.error_fcb->buffer, nullptr);
-}
-
-// The host handle is taken away behind the library's back, so that the
-// host refuses what the close asks of it.
-void lose_handle(int32_t unit) { ::close(vn::host::fd_of(unit_fcb(unit)->handle)); }
-
-TEST(Close, FailedSeekBeforeTheWriteOut) {
-    vntest::temp_dir dir;
-    ASSERT_EQ(run_open(10, {.file = dir.file("s.txt")}), 0);
-    ASSERT_EQ(vntest::write_record(10, "unwritten"), 0);
-    lose_handle(10);
-    EXPECT_EQ(run_close(10), vn::st_seek_failed);  // the first failure wins over the host close's
-    expect_detached(10);
-}
-
-TEST(Close, FailedHostClose) {
-    vntest::temp_dir dir;
-    std::string path = dir.file("c.txt");
-    ASSERT_EQ(run_open(10, {.file = path}), 0);
-    lose_handle(10);
-    EXPECT_EQ(run_close(10, "DELETE"), vn::st_close_failed);
-    expect_detached(10);
-    EXPECT_FALSE(vntest::file_exists(path));  // the later steps still run
-    EXPECT_EQ(run_open(10, {.file = path}), 0);
 }
 
 TEST(Close, FailedDelete) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/fcb.h"
-#include "core/state.h"
 #include "core/status.h"
 #include "listnml/list_out.h"
 #include "support/open_util.h"

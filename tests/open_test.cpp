@@ -178,9 +178,7 @@ TEST(Open, WithoutTheOptionEveryUnitMayBeUnnamed) {
     std::string name(f->name, f->name_length);
     EXPECT_EQ(std::filesystem::path(name).filename().string().rfind("tmp", 0), 0u) << name;
     EXPECT_TRUE(vntest::file_exists(name));
-#ifndef _WIN32
-    EXPECT_EQ(name.rfind(dir.path + "/", 0), 0u) << name;  // TMPDIR is the host's temporary directory
-#endif
+    EXPECT_EQ(name.rfind(dir.file(""), 0), 0u) << name;  // TMPDIR (TMP) is the host's temporary directory
 }
 
 #ifndef _WIN32

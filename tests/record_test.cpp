@@ -3,11 +3,6 @@
 // device, input records with PAD= and non-advancing reads, and the close.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,9 +12,6 @@
 #include "core/status.h"
 #include "files/record.h"
 #include "format/stmt_flags.h"
-#ifndef _WIN32
-#include "host/posix/fd.h"
-#endif
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"
@@ -300,7 +292,6 @@ TEST(Record, ColumnMovesOnADiskFile) {
     }
 }
 
-#ifndef _WIN32
 TEST(Record, ColumnMovesOnADeviceStayInItsBuffer) {
     struct device_case {
         uint16_t buffer_size;
@@ -313,10 +304,9 @@ TEST(Record, ColumnMovesOnADeviceStayInItsBuffer) {
         {4, {text("ABCDEF"), to(1), text("x")}, "ABCDxF\r\n"},
     };
     for (const device_case &c : cases) {
-        int p[2];
-        ASSERT_EQ(pipe(p), 0);
+        vntest::host_pipe p;
         vn_fcb *f = vntest::make_unit({.unit = 10});
-        f->handle = vn::host::handle_of(p[1]);
+        f->handle = p.write_end;
         f->device = vn::device_char;
         f->buffer_size = c.buffer_size;
         _vn_alloc_buffer();
@@ -325,16 +315,12 @@ TEST(Record, ColumnMovesOnADeviceStayInItsBuffer) {
         run_steps(c.steps);
         _vn_end_output_record();  // a device gets each record at once
         EXPECT_EQ(finish(), 0);
-        char buf[64];
-        ssize_t n = read(p[0], buf, sizeof buf);
-        EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), c.sent);
+        EXPECT_EQ(p.available(), c.sent);
         EXPECT_EQ(vntest::close_unit(), 0);
-        EXPECT_NE(fcntl(p[1], F_GETFD), -1);  // a device is never closed
-        close(p[0]);
-        close(p[1]);
+        EXPECT_TRUE(p.put("open"));  // a device is never closed
+        EXPECT_EQ(p.available(), "open");
     }
 }
-#endif
 
 TEST(Record, DirectRecordEndsMoveToTheNextRecord) {
     vntest::temp_dir dir;

@@ -1,0 +1,148 @@
+// The frame of a formatted or list-directed READ: the starts on a unit and
+// on an internal file, and the end calls with SIZE=.
+#include "format/read_frame.h"
+
+#include <algorithm>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/units.h"
+#include "files/record.h"
+#include "format/interpreter.h"
+#include "format/stmt_flags.h"
+#include "vunowiod/format.h"
+#include "vunowiod/read.h"
+#include "vunowiod/records.h"
+#include "vunowiod/statement.h"
+
+namespace vn {
+
+fmt_descriptor in_record{};
+
+namespace {
+
+// What _vn_determine_advance_type answers.
+constexpr uint8_t advance_invalid = 0;
+constexpr uint8_t advance_yes = 1;
+constexpr uint8_t advance_no = 2;
+
+// Bit 0 of _vn_intzfa's flags: SIZE= or EOR= is given.
+constexpr uint32_t flag_needs_no_advance = 1;
+
+// An input record's end is known only when its CR is read.
+constexpr int32_t open_record_length = 32767;
+
+// Step 5 of a start on a sequential unit. A record left open by a
+// non-advancing READ is continued: its columns count from where that READ
+// stopped, and it keeps its at-start state, so that a last line without
+// CR LF read up to its end still ends as a record and not as end of file.
+void begin_sequential_record(vn_fcb *f, uint8_t advance) {
+    if (f->console_read) {
+        // An end of file typed at the console ends only the READ that met it.
+        f->eof_state = 0;
+        records.after_console_input = 1;
+    }
+    f->backslash_mark = 0;
+    f->dollar_mark = 0;
+    const bool continues = f->nonadvancing && f->last_op == 'r';
+    f->prev_nonadvancing = f->nonadvancing;
+    f->nonadvancing = advance == advance_no;
+    f->tab_origin = f->record_pos;
+    ++f->record_number;
+    f->record_length = open_record_length;
+    _vn_set_read_mode();
+    if (!continues) f->at_record_start = 1;
+}
+
+int32_t begin_read(int32_t unit, const vn_fmt_ref &format, int32_t *rec, uint8_t advance) {
+    stmt = {};
+    stmt.stmt_is_input = 1;
+    vn_fcb *f = begin_unit_statement(unit, true);
+    if (io.status != st_ok) return io.status;
+    if (!f) {
+        set_status(st_no_unit);
+        return io.status;
+    }
+    if (f->unformatted) {
+        set_status(st_not_formatted);
+    } else if (f->direct & direct_access) {
+        _vn_set_record(rec, 'r');
+        // A record beyond the end is an error, not an end of file.
+        if (io.status == st_end_of_file) io.status = st_past_last_record;
+    } else if (rec) {
+        set_status(st_rec_sequential);
+    } else {
+        begin_sequential_record(f, advance);
+    }
+    fmt_initialize(format, fmt_default_bound, in_record);
+    if (stmt.list_directed) {
+        if (f->direct & direct_access) set_status(st_list_direct);
+        else records.last_char = ',';  // the first value reads as if after a separator
+    }
+    f->input_at_eor = 0;
+    return io.status;
+}
+
+int32_t end_read(int32_t *size) {
+    vn_fcb *f = io.current_fcb;
+    if (!f) return io.status;
+    // The characters this statement took; columns past the record's end
+    // (blanks of padding) do not count.
+    if (size) *size = std::min(f->record_pos, f->record_length) - f->tab_origin;
+    stmt.items_done = 1;
+    if (!stmt.list_directed) fmt_list_process(in_record);
+    // Direct records and internal files are positioned anew by the next statement.
+    if (io.current_fcb && (f->sequential || f->transparent)) _vn_end_input_record();
+    _vn_release_fcb();
+    return io.status;
+}
+
+} // namespace
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API int32_t _vn_intzf(int32_t unit, const uint8_t *format, uint32_t format_length, int32_t *rec,
+                         uint32_t, uint32_t) {
+    return begin_read(unit, {format, format_length}, rec, advance_yes);
+}
+
+// A bad ADVANCE= value, or ADVANCE='YES' with SIZE= or EOR=, starts no
+// statement: its status replaces the last statement's, and no unit is
+// selected.
+VN_API int32_t _vn_intzfa(int32_t unit, uint32_t flags, const char *advance, uint32_t advance_length,
+                          const uint8_t *format, uint32_t format_length, int32_t *rec, uint32_t,
+                          uint32_t) {
+    const vn_chardesc text{const_cast<char *>(advance), int32_t(advance_length)};
+    const uint8_t mode = _vn_determine_advance_type(&text);
+    if (mode == advance_invalid) {
+        io.status = st_bad_advance;
+        return io.status;
+    }
+    if (mode == advance_yes && (flags & flag_needs_no_advance)) {
+        io.status = st_advance_yes_size;
+        return io.status;
+    }
+    return begin_read(unit, {format, format_length}, rec, mode);
+}
+
+VN_API int32_t _vn_dcode(uint32_t unused, const uint8_t *format, uint32_t format_length,
+                         int32_t *record_count, char *variable, uint32_t record_length) {
+    stmt = {};
+    stmt.stmt_is_input = 1;
+    const vn_internal_file block{unused, {format, format_length}, record_count, variable,
+                                 record_length};
+    _vn_init_internal(&block, &in_record);
+    records.last_char = ',';
+    return io.status;
+}
+
+VN_API int32_t _vn_indnf(void) { return end_read(nullptr); }
+
+VN_API int32_t _vn_indnfa(int32_t *size) { return end_read(size); }
+
+} // extern "C"

@@ -1,0 +1,83 @@
+// The READ transfer calls: each element is read under the next data edit
+// descriptor of the format by the input editor that descriptor selects.
+#include <cstdint>
+
+#include "core/state.h"
+#include "core/status.h"
+#include "format/interpreter.h"
+#include "format/item.h"
+#include "format/read_edit.h"
+#include "format/read_frame.h"
+#include "format/stmt_flags.h"
+#include "format/write_frame.h"
+#include "vunowiod/read.h"
+
+namespace vn {
+
+namespace {
+
+// The elements of one transfer call; a complex element is two reals, each
+// under its own descriptor. Each element is handed over by its own address,
+// so that no index overflows however long the array.
+template <item_type type, bool complex>
+int32_t transfer(void *first, uint32_t count, uint32_t length = item_size(type)) {
+    set_item_flags(type, complex);
+    if (count == 0 || io.status != st_ok || !io.current_fcb) return io.status;
+    if (stmt.list_directed) {
+        // Call point of the list-directed value reader, which this build
+        // lacks: the statement fails rather than leave its items unread.
+        set_status(st_list_input_unavailable);
+        return io.status;
+    }
+    auto *p = static_cast<uint8_t *>(first);
+    const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
+    for (uint64_t i = 0; i < elements && io.status == st_ok; ++i, p += length) {
+        fmt_list_process(in_record);
+        edit_input(in_record, p, 0, length);
+    }
+    return io.status;
+}
+
+} // namespace
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API int32_t _vn_inint1(void *first, uint32_t count) {
+    return transfer<item_type::int1, false>(first, count);
+}
+VN_API int32_t _vn_inint2(void *first, uint32_t count) {
+    return transfer<item_type::int2, false>(first, count);
+}
+VN_API int32_t _vn_inint4(void *first, uint32_t count) {
+    return transfer<item_type::int4, false>(first, count);
+}
+VN_API int32_t _vn_inint8(void *first, uint32_t count) {
+    return transfer<item_type::int8, false>(first, count);
+}
+VN_API int32_t _vn_inrel4(void *first, uint32_t count) {
+    return transfer<item_type::real4, false>(first, count);
+}
+VN_API int32_t _vn_inrel8(void *first, uint32_t count) {
+    return transfer<item_type::real8, false>(first, count);
+}
+VN_API int32_t _vn_incmx8(void *first, uint32_t count) {
+    return transfer<item_type::real4, true>(first, count);
+}
+VN_API int32_t _vn_incmx16(void *first, uint32_t count) {
+    return transfer<item_type::real8, true>(first, count);
+}
+VN_API int32_t _vn_inlog1(void *first, uint32_t count) {
+    return transfer<item_type::log1, false>(first, count);
+}
+VN_API int32_t _vn_inlog4(void *first, uint32_t count) {
+    return transfer<item_type::log4, false>(first, count);
+}
+VN_API int32_t _vn_inchr(char *first, uint32_t length, uint32_t count) {
+    return transfer<item_type::character, false>(first, count, length);
+}
+
+} // extern "C"
