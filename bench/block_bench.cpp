@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "core/state.h"
 #include "vunowiod/connect.h"
 #include "vunowiod/records.h"
@@ -26,11 +25,8 @@ constexpr int32_t block_size = 65535;
 constexpr int runs = 5;
 constexpr int32_t unit = 10;
 
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point t0) {
-    return std::chrono::duration<double>(clock_type::now() - t0).count();
-}
+using bench::clock_type;
+using bench::seconds_since;
 
 bool open_unit(const std::string &path, const char *status) {
     return _vn_open(unit, path.data(), int32_t(path.size()), status, int32_t(std::strlen(status)), nullptr, 0,
@@ -83,19 +79,13 @@ bool plain_round(const std::string &path, const std::vector<uint8_t> &src, std::
     return close(fd) == 0;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main() {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string dir_template = std::string(tmp && *tmp ? tmp : "/tmp") + "/vnbench.XXXXXX";
-    if (!mkdtemp(dir_template.data())) return 1;
-    std::string lib_path = dir_template + "/library.bin";
-    std::string plain_path = dir_template + "/plain.bin";
+    std::string dir = bench::make_scratch_dir();
+    if (dir.empty()) return 1;
+    std::string lib_path = dir + "/library.bin";
+    std::string plain_path = dir + "/plain.bin";
 
     std::vector<uint8_t> src(total_bytes), dst(total_bytes);
     for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 131 + (i >> 12));
@@ -115,17 +105,15 @@ int main() {
         plain_times.push_back(seconds_since(t0));
         ok = ok && dst == src;
     }
-    unlink(lib_path.c_str());
-    unlink(plain_path.c_str());
-    rmdir(dir_template.c_str());
+    bench::remove_scratch_dir(dir);
     if (!ok) {
         std::fprintf(stderr, "block_bench: a transfer failed or read back wrong bytes\n");
         return 1;
     }
-    // Throughput over the bytes written and read back.
-    double mib = 2.0 * double(total_bytes) / double(1 << 20);
-    double lib_speed = mib / median(lib_times), plain_speed = mib / median(plain_times);
-    std::printf("put_n_d/get_n_d 256 MiB, 65535-byte blocks\t%.0f\t%.0f\t%.2f\n", lib_speed, plain_speed,
-                lib_speed / plain_speed);
+    // The reference is plain POSIX calls; every byte read back was checked.
+    double lib_time = bench::median(lib_times), plain_time = bench::median(plain_times);
+    bench::print_row({"block put_n_d/get_n_d 256 MiB, 65535-byte blocks", bench::seconds_text(lib_time),
+                      bench::seconds_text(plain_time), bench::ratio_text(lib_time, plain_time), 0.8,
+                      "0 bytes"});
     return 0;
 }

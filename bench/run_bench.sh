@@ -2,12 +2,15 @@
 # Runs every benchmark case and prints one table. A case is one line of
 # CASES: a program built by bench_all and its arguments. A program prints
 # one line per case it runs, fields separated by tabs: the case's name, the
-# library's speed, the reference's speed (both MiB/s) and their ratio
-# (library / reference; the goal is at least 0.8).
+# library's and the peer's median time in seconds, their ratio (peer time /
+# library time), the goal for that ratio, and how the two sides' results
+# differ. The peer is plain POSIX calls for the block case and an equivalent
+# compiled Fortran program for the formatted cases.
 BENCH_DIR='@CMAKE_CURRENT_BINARY_DIR@'
 
 CASES='
 block_bench
+format_bench
 '
 
 results=$(mktemp) || exit 1
@@ -21,8 +24,10 @@ done <<END_OF_CASES
 $CASES
 END_OF_CASES
 
+echo "Median seconds per case; ratio = peer time / library time (5.0: the library is 5 times faster)."
+echo "Goals: formatted WRITE >= 5, formatted READ and list-directed WRITE >= 3, block transfers >= 0.8."
 awk -F '\t' '
-    BEGIN { printf "%-48s %15s %15s %7s\n", "case", "library MiB/s", "reference MiB/s", "ratio" }
-    { printf "%-48s %15s %15s %7s\n", $1, $2, $3, $4 }
+    BEGIN { printf "%-46s %13s %9s %7s %5s  %s\n", "case", "library s", "peer s", "ratio", "goal", "differences" }
+    { printf "%-46s %13s %9s %7s %5s  %s\n", $1, $2, $3, $4, $5, $6 }
 ' "$results"
 exit $status

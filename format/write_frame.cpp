@@ -3,6 +3,7 @@
 #include "format/write_frame.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "core/fcb.h"
 #include "core/state.h"
@@ -33,6 +34,7 @@ constexpr uint8_t stmt_flags::*item_flag[] = {
     &stmt_flags::item_real8, &stmt_flags::item_log1, &stmt_flags::item_log4,
     &stmt_flags::item_char,
 };
+static_assert(std::size(item_flag) == size_t(item_type::character) + 1);
 
 // _vn_itemsize reads the flags in this order.
 struct flag_size {
@@ -45,15 +47,15 @@ constexpr flag_size item_sizes[] = {
     {&stmt_flags::item_log1, 1}, {&stmt_flags::item_int1, 1},
 };
 
+// Every transfer call clears them: one store each, no loop.
 void clear_item_flags() {
-    for (uint8_t stmt_flags::*flag : item_flag)
-        if (flag) stmt.*flag = 0;
-    stmt.item_complex = 0;
+    stmt.item_complex = stmt.item_real4 = stmt.item_real8 = stmt.item_int4 = stmt.item_int2 =
+        stmt.item_int1 = stmt.item_int8 = stmt.item_log4 = stmt.item_log1 = stmt.item_char = 0;
 }
 
-// Step 5 of a start on a sequential unit. A record left open by an
-// ADVANCE='NO' statement is continued: this statement's columns count from
-// where that one stopped.
+// The start on a sequential unit. A record left open by an ADVANCE='NO'
+// statement is continued: this statement's columns count from where that
+// one stopped.
 void begin_sequential_record(vn_fcb *f, advance_mode advance) {
     ++f->record_number;
     _vn_set_write_mode();
@@ -133,7 +135,8 @@ VN_API uint8_t _vn_determine_advance_type(const vn_chardesc *advance) {
     return advance_invalid;
 }
 
-VN_API int32_t _vn_ontzf(int32_t unit, const uint8_t *format, uint32_t format_length, int32_t *rec) {
+VN_API int32_t _vn_ontzf(int32_t unit, const uint8_t *format, uint32_t format_length,
+                         int32_t *rec) {
     return begin_write(unit, {format, format_length}, rec, advance_yes);
 }
 

@@ -1,6 +1,6 @@
 // The WRITE transfer calls and the editing dispatch: each element is edited
 // under the next data edit descriptor and put into the record as one field.
-#include "format/write_items.h"
+#include <cstdint>
 
 #include "core/fcb.h"
 #include "core/state.h"
@@ -17,6 +17,12 @@
 namespace vn {
 
 namespace {
+
+struct out_element {
+    item_type type;        // of the element; of the part, for a complex item
+    const uint8_t *bytes;  // as stored, little-endian
+    uint32_t length;       // bytes; the character length of a character element
+};
 
 using element_editor = void (*)(const fmt_descriptor &, const out_element &);
 
@@ -48,7 +54,8 @@ constexpr blank_run blanks{};
 void put_blanks(int32_t n) {
     if (stmt.pair_no_blanks) return;
     constexpr int32_t run = int32_t(sizeof blanks.c);
-    for (; n > 0 && io.status == st_ok; n -= run) _vn_put_n_fmt_bytes(blanks.c, uint32_t(n < run ? n : run));
+    for (; n > 0 && io.status == st_ok; n -= run)
+        _vn_put_n_fmt_bytes(blanks.c, uint32_t(n < run ? n : run));
 }
 
 // A and Aw put the value's own bytes; a numeric or logical element shows
@@ -110,6 +117,17 @@ constexpr element_editor editors[32] = {
     edit_field<edit_real>,   // 31 ES
 };
 
+// Writes the element's field under d; the gap left by positioning is
+// filled first.
+void edit_element(const fmt_descriptor &d, const out_element &e) {
+    const vn_fcb *f = io.current_fcb;
+    if (io.status != st_ok || !f) return;
+    // Only a position beyond what was written leaves a gap to fill: the
+    // common case costs no call.
+    if (f->record_pos > f->record_length) _vn_check_position();
+    editors[d.code & 31](d, e);
+}
+
 // The elements of one transfer call; a complex element is two reals, each
 // under its own descriptor.
 template <item_type type, bool complex>
@@ -130,15 +148,6 @@ int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(
 }
 
 } // namespace
-
-void edit_element(const fmt_descriptor &d, const out_element &e) {
-    const vn_fcb *f = io.current_fcb;
-    if (io.status != st_ok || !f) return;
-    // Only a position beyond what was written leaves a gap to fill: the
-    // common case costs no call.
-    if (f->record_pos > f->record_length) _vn_check_position();
-    editors[d.code & 31](d, e);
-}
 
 } // namespace vn
 

@@ -58,10 +58,11 @@ void write_items() {
     _vn_otchr(chars, 5, 1);
 }
 
-// A literal or '/' inside nested counts is carried out their product of
-// times in one scan, and a literal after a move back to the record's last
-// column always fits: finite, but too long for a run. Such formats are
-// skipped; no-op passes, which the interpreter drops, are not counted.
+// A literal or '/' inside nested counts runs their product of times in one
+// scan, and on an internal record a literal fits again each time X moves it
+// back to the last column: finite work, but too long for a fuzz run, so such
+// formats are skipped. Passes that change nothing need no limit: the
+// interpreter drops them.
 constexpr uint64_t work_limit = 1u << 16;
 
 bool bounded_work(const uint8_t *format, uint32_t bound) {
@@ -78,8 +79,8 @@ bool bounded_work(const uint8_t *format, uint32_t bound) {
         } else if (item.code == vn::fc_end) {
             product.pop_back();
             if (product.empty()) return true;
-        } else if ((item.code == vn::fc_literal || item.code == vn::fc_slash) && here >= work_limit) {
-            return false;
+        } else if (item.code == vn::fc_literal || item.code == vn::fc_slash) {
+            if (here >= work_limit) return false;
         }
     }
     return true;
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Two bytes per character of text always suffice for the compiled form.
     const uint32_t capacity = uint32_t(2 * size);
     std::vector<uint8_t> compiled(capacity ? capacity : 1);
-    if (_vn_fmtck(reinterpret_cast<const char *>(data), uint32_t(size), compiled.data(), capacity) == 0)
+    const auto *text = reinterpret_cast<const char *>(data);
+    if (_vn_fmtck(text, uint32_t(size), compiled.data(), capacity) == 0)
         run_write(compiled.data(), capacity, shape);
 
     // The input as a compiled format, in an allocation of its own size.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "format/interpreter.h"
@@ -199,6 +200,33 @@ TEST(FormatInterpreter, ScanStopsAtTheBound) {
         EXPECT_EQ(_vn_otdnf(), vn::st_fmt_syntax);
         EXPECT_EQ(var, f.size() >= 3 && f[0] == 7 ? "  1     " : "        ");
     }
+}
+
+// The scan as another statement kind drives it: its own record, the
+// non-data descriptors carried out on the way, the repeat served again.
+TEST(FormatInterpreter, ScanLeavesTheDescriptorInTheCallersRecord) {
+    const bytes f = compile("(2X,2I5.3,1PE12.4E3)");
+    std::string var(20, '#');
+    int32_t count = 1;
+    ASSERT_EQ(_vn_ncode(0, f.data(), 1, &count, var.data(), 20), 0);
+    vn::fmt_descriptor record{};
+    const vn_fmt_ref ref{f.data(), 1};
+    _vn_fmt_initialize(&ref, &record);
+    _vn_fmt_list_process(&record);
+    EXPECT_EQ(record.code, vn::fc_i);
+    EXPECT_EQ(record.width, 5);
+    EXPECT_EQ(record.digits, 3);
+    EXPECT_EQ(vn::io.current_fcb->record_pos, 2);
+    record.width = 99;  // a repeat serves the record as it stands
+    _vn_fmt_list_process(&record);
+    EXPECT_EQ(record.width, 99);
+    _vn_fmt_list_process(&record);
+    EXPECT_EQ(record.code, vn::fc_e);
+    EXPECT_EQ(record.scale, 1);
+    EXPECT_EQ(record.exp_letter, 'E');
+    EXPECT_EQ(record.exp_digits, 3);
+    EXPECT_EQ(vn::io.status, 0);
+    _vn_otdnf();
 }
 
 TEST(FormatInterpreter, ZeroLengthWordIsListDirected) {

@@ -11,13 +11,12 @@ handle std_handle(std_stream which) {
 
 int32_t console_read(handle h, void *data, uint32_t n) {
     HANDLE w = win_handle(h);
-    DWORD got = 0;
     DWORD mode;
     // Standard input redirected from a pipe or a file is no console, and
     // ReadConsoleA refuses it: it is read as a file.
-    if (GetConsoleMode(w, &mode)) return ReadConsoleA(w, data, n, &got, nullptr) ? int32_t(got) : -1;
-    if (ReadFile(w, data, n, &got, nullptr)) return int32_t(got);
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;  // the writer has gone: end of file
+    if (!GetConsoleMode(w, &mode)) return read_file(h, data, n);
+    DWORD got = 0;
+    return ReadConsoleA(w, data, n, &got, nullptr) ? int32_t(got) : -1;
 }
 
 int32_t message_box(void *window, const char *text, const char *caption, uint32_t type) {

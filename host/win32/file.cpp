@@ -1,6 +1,5 @@
-// Win32 host files: CreateFileA with the access, sharing and disposition a
-// connection asks for, temporary files, positioning, size, reads and writes.
-// Host errors are the GetLastError numbers themselves.
+// Win32 host files: CreateFileA with a connection's access, sharing and
+// disposition, temporary files, positions, sizes, reads and writes.
 #include <cstring>
 
 #include "host/win32/win.h"
@@ -29,6 +28,7 @@ constexpr DWORD access_flags(file_access access) {
     return access == file_access::read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
 }
 
+// Host errors go up as the GetLastError numbers themselves.
 open_result create(const char *name, DWORD access, file_share share, DWORD disposition, DWORD attributes) {
     HANDLE h = CreateFileA(name, access, share_flags[int(share)], nullptr, disposition, attributes, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {0, uint32_t(GetLastError())};

@@ -54,25 +54,25 @@ VN_BEGIN_DECLS
 /* Compiles a format text into at most capacity bytes; returns 0 or the status of the first fault. */
 VN_API int32_t _vn_fmtck(const char *text, uint32_t text_length, uint8_t *buffer, uint32_t capacity);
 
-/* Sets the format cursor on a statement's format and the record's scale to 0; list-directed for length 0. */
+/* Sets the cursor on a statement's format and the record's scale to 0; length 0: list-directed. */
 VN_API void _vn_fmt_initialize(const vn_fmt_ref *format, vn_fmt_descriptor *record);
-/* Runs the format to the next data edit descriptor and leaves it in the record; the status tells the outcome. */
+/* Runs to the next data edit descriptor and leaves it in the record; the status tells how it went. */
 VN_API void _vn_fmt_list_process(vn_fmt_descriptor *record);
 /* Called at the end of every scan; does nothing. */
 VN_API void _vn_fmtmod(vn_fmt_descriptor *record);
 
 /* Starts a WRITE on a unit (rec: REC= or null); returns the status. */
 VN_API int32_t _vn_ontzf(int32_t unit, const uint8_t *format, uint32_t format_length, int32_t *rec);
-/* Starts a WRITE with ADVANCE=; 16562 (and no statement) for a value other than YES or NO. */
-VN_API int32_t _vn_ontzfa(int32_t unit, uint32_t flags, const char *advance, uint32_t advance_length,
-                          const uint8_t *format, uint32_t format_length, int32_t *rec,
-                          uint32_t extra1, uint32_t extra2);
-/* 1 for YES, 2 for NO (any case, trailing blanks), 0 for anything else or an empty value. */
+/* Starts a WRITE with ADVANCE=; 16562, and no statement, for a value other than YES or NO. */
+VN_API int32_t _vn_ontzfa(int32_t unit, uint32_t flags, const char *advance,
+                          uint32_t advance_length, const uint8_t *format, uint32_t format_length,
+                          int32_t *rec, uint32_t extra1, uint32_t extra2);
+/* 1 for YES, 2 for NO (any case, trailing blanks); 0 for anything else or an empty value. */
 VN_API uint8_t _vn_determine_advance_type(const vn_chardesc *advance);
-/* Starts a WRITE to an internal file (a character variable of record_count elements); returns the status. */
+/* Starts a WRITE to a character variable of *record_count elements; returns the status. */
 VN_API int32_t _vn_ncode(uint32_t unused, const uint8_t *format, uint32_t format_length,
                          int32_t *record_count, char *variable, uint32_t record_length);
-/* Selects the internal-file unit on a variable and sets the cursor (shared by internal READ and WRITE). */
+/* Selects the internal-file unit on a variable and sets the cursor (internal READ and WRITE). */
 VN_API void _vn_init_internal(const vn_internal_file *block, vn_fmt_descriptor *record);
 /* Ends a WRITE: the rest of the format, the record end, the unit freed; returns the status. */
 VN_API int32_t _vn_otdnf(void);
@@ -96,7 +96,7 @@ VN_API int32_t _vn_otchr(const char *first, uint32_t length, uint32_t count);
 VN_API void _vn_clenflag(void);
 /* Clears the item type flags; returns the status. */
 VN_API int32_t _vn_ntznumf(void);
-/* Bytes of one element of the current item (8, 4, 2 or 1); 0 and 20585 for character or no item. */
+/* Bytes of an element of the current item (8, 4, 2, 1); 0 and 20585 for character or none. */
 VN_API int32_t _vn_itemsize(void);
 
 VN_END_DECLS

@@ -48,6 +48,47 @@ VN_API double *_vn_ascii_to_float(vn_dec_scan *s);
 /* Ends the current input record for the list-directed and namelist readers. */
 VN_API void _vn_EOL_FF(void);
 
+/* ---- READ statements: start, transfer and end calls ----
+   With ADVANCE=, SIZE= and EOR=,
+       READ(10, '(A3)', ADVANCE='NO', SIZE=N, EOR=100) C
+   becomes (flags bit 0: SIZE= or EOR= is given)
+       status = _vn_intzfa(10, 1, "NO", 2, fmt, 1, NULL, 0, 0);
+       status = _vn_inchr(C, 3, 1);
+       status = _vn_indnfa(&N);          N = characters taken; the record stays open
+   and a status of -2 goes to EOR=. READ(CH, '(I5)') K on a character
+   variable starts with _vn_dcode(0, fmt, 1, &one, CH, LEN(CH)) instead. */
+
+/* Starts a READ on a unit (rec: REC= or null); the last two words are not read. Returns the status. */
+VN_API int32_t _vn_intzf(int32_t unit, const uint8_t *format, uint32_t format_length, int32_t *rec,
+                         uint32_t extra1, uint32_t extra2);
+/* Starts a READ with ADVANCE=; 16562 for a value other than YES or NO, 16563 for YES with flags bit 0. */
+VN_API int32_t _vn_intzfa(int32_t unit, uint32_t flags, const char *advance, uint32_t advance_length,
+                          const uint8_t *format, uint32_t format_length, int32_t *rec,
+                          uint32_t extra1, uint32_t extra2);
+/* Starts a READ from an internal file (record_count elements of record_length characters); returns the status. */
+VN_API int32_t _vn_dcode(uint32_t unused, const uint8_t *format, uint32_t format_length,
+                         int32_t *record_count, char *variable, uint32_t record_length);
+
+/* Transfer calls: read count elements into first; each returns the status. */
+VN_API int32_t _vn_inint1(void *first, uint32_t count);
+VN_API int32_t _vn_inint2(void *first, uint32_t count);
+VN_API int32_t _vn_inint4(void *first, uint32_t count);
+VN_API int32_t _vn_inint8(void *first, uint32_t count);
+VN_API int32_t _vn_inrel4(void *first, uint32_t count);
+VN_API int32_t _vn_inrel8(void *first, uint32_t count);
+/* Complex elements: each takes two edit descriptors, real part first. */
+VN_API int32_t _vn_incmx8(void *first, uint32_t count);
+VN_API int32_t _vn_incmx16(void *first, uint32_t count);
+VN_API int32_t _vn_inlog1(void *first, uint32_t count);
+VN_API int32_t _vn_inlog4(void *first, uint32_t count);
+/* Character elements of length bytes each. */
+VN_API int32_t _vn_inchr(char *first, uint32_t length, uint32_t count);
+
+/* Ends a READ: the rest of the format, the rest of the record, the unit freed; returns the status. */
+VN_API int32_t _vn_indnf(void);
+/* Ends a READ with SIZE=: *size (when not null) gets the characters the statement took; returns the status. */
+VN_API int32_t _vn_indnfa(int32_t *size);
+
 VN_END_DECLS
 
 #endif

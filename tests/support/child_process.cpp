@@ -1,6 +1,5 @@
-// Second real processes for tests: the role table, and starting the test
-// program again with pipes for its standard input and output (posix_spawn
-// on POSIX, CreateProcessA on Win32).
+// Second real processes for tests: the role table, and the test program
+// started again with pipes for its standard input and output.
 #include "support/child_process.h"
 
 #include <cerrno>

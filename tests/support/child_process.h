@@ -1,6 +1,5 @@
 // Second real processes for tests: the test program runs again in a named
-// role instead of its tests, and talks with its parent one line at a time
-// over its standard input and output.
+// role, talking with its parent line by line over its standard streams.
 #pragma once
 #include <cstdint>
 #include <optional>

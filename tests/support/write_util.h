@@ -21,7 +21,8 @@ using bytes = std::vector<uint8_t>;
 // The compiled form of a format text; a test that compiles a bad text fails.
 inline bytes compile(const std::string &text) {
     bytes out(4 * text.size() + 16);
-    const int32_t st = _vn_fmtck(text.data(), uint32_t(text.size()), out.data(), uint32_t(out.size()));
+    const int32_t st =
+        _vn_fmtck(text.data(), uint32_t(text.size()), out.data(), uint32_t(out.size()));
     EXPECT_EQ(st, 0) << "format " << text;
     return out;
 }
@@ -63,9 +64,9 @@ inline item chr(std::vector<std::string> elements) {
 }
 
 struct outcome {
-    int32_t status;            // what the end call returned
-    std::vector<int32_t> calls; // what the start and each transfer call returned
-    std::string text;          // the variable after the statement
+    int32_t status;              // what the end call returned
+    std::vector<int32_t> calls;  // what the start and each transfer call returned
+    std::string text;            // the variable after the statement
 };
 
 // Runs the items through the statement that `start` began, then the end
@@ -94,8 +95,8 @@ inline outcome write_internal(const bytes &fmt, uint32_t length, const std::vect
     return o;
 }
 
-inline outcome write_internal(const std::string &fmt, uint32_t length, const std::vector<item> &items,
-                              int32_t records = 1) {
+inline outcome write_internal(const std::string &fmt, uint32_t length,
+                              const std::vector<item> &items, int32_t records = 1) {
     return write_internal(compile(fmt), length, items, records);
 }
 

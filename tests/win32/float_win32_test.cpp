@@ -1,6 +1,5 @@
-// Floating point of the i686 build: long double is the x87's 80-bit format
-// and runs at its full precision, and a value stored in a double is rounded
-// to double (the build's -ffloat-store), as compiled Fortran stores it.
+// Floating point of the i686 build: long double in the x87's 80-bit format
+// at full precision, and doubles rounded where they are stored.
 #include <gtest/gtest.h>
 
 #include <cfloat>

@@ -1,7 +1,5 @@
-// The Win32 host layer as Windows itself sees it: the attributes, sharing
-// and dispositions of CreateFileA, temporary file names, 64-bit positions,
-// pipes and devices, the environment, the process exit, and the DLL's own
-// entry point.
+// The Win32 host layer as Windows sees it (CreateFileA's sharing, dispositions
+// and attributes, temporary names, pipes, processes) and the DLL's entry.
 #include <gtest/gtest.h>
 
 #include <windows.h>

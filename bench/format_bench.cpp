@@ -1,0 +1,387 @@
+// Benchmark of formatted and list-directed I/O: 2,000,000 values written or
+// read by the library, making the calls compiled code makes, and by the
+// peer program (bench/peer/format_peer.f90), with both outputs compared.
+//   format_bench [-n RUNS] [CASE...]     CASE: w4e w5f w4g w6i w1e r4e r6i wld
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_common.h"
+#include "field_compare.h"
+#include "vunowiod/connect.h"
+#include "vunowiod/environment.h"
+#include "vunowiod/format.h"
+#include "vunowiod/read.h"
+#include "vunowiod/startup.h"
+#include "vunowiod/statement.h"
+
+namespace {
+
+constexpr size_t value_count = 2000000;
+constexpr int default_runs = 5;
+constexpr int32_t unit = 10;
+// The largest buffer the 16-bit buffer size allows: the fewest host writes,
+// so that the table measures formatting rather than system calls.
+constexpr int32_t block_size = 65535;
+
+enum class kind { write_real, write_int, write_each, read_real, read_int, list_real };
+
+struct format_case {
+    const char *id;     // the peer's name for the case
+    const char *name;   // the table's
+    kind what;
+    const char *format; // run-time format text; null for list-directed
+    size_t width;       // of one field, for the fixed-width comparison
+    double goal;        // peer time / library time
+};
+
+constexpr format_case cases[] = {
+    {"w4e", "WRITE (4E25.16) REAL*8, one statement", kind::write_real, "(4E25.16)", 25, 5},
+    {"w5f", "WRITE (5F16.6) REAL*8, one statement", kind::write_real, "(5F16.6)", 16, 5},
+    {"w4g", "WRITE (4G25.15) REAL*8, one statement", kind::write_real, "(4G25.15)", 25, 5},
+    {"w6i", "WRITE (6I12) INTEGER*4, one statement", kind::write_int, "(6I12)", 12, 5},
+    {"w1e", "WRITE (E25.16) REAL*8, a statement per value", kind::write_each, "(E25.16)", 25, 5},
+    {"r4e", "READ (4E25.16) REAL*8, one statement", kind::read_real, "(4E25.16)", 25, 3},
+    {"r6i", "READ (6I12) INTEGER*4, one statement", kind::read_int, "(6I12)", 12, 3},
+    {"wld", "WRITE * REAL*8, one statement", kind::list_real, nullptr, 0, 3},
+};
+
+bool is_read(kind k) { return k == kind::read_real || k == kind::read_int; }
+bool is_int(kind k) { return k == kind::write_int || k == kind::read_int; }
+
+// Deterministic values, the same on every run and for both sides (the peer
+// reads them in binary).
+struct splitmix64 {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+};
+
+// Mostly mantissas from 1 to 10 times 1e-30 to 1e29 with either sign; also
+// integers, exact decimals (multiples of 1/64, six places at most), powers
+// of ten and zero, and values just below a power of ten, whose rounding
+// carries into the exponent.
+std::vector<double> make_reals(size_t n) {
+    splitmix64 g{20240611};
+    std::vector<double> v(n);
+    for (double &x : v) {
+        uint64_t r = g.next();
+        double unit_interval = double(g.next() >> 11) * 0x1p-53;
+        double sign = (r >> 8) & 1 ? -1.0 : 1.0;
+        int exponent = int((r >> 16) % 60) - 30;
+        switch (r % 16) {
+        case 10: case 11: x = sign * double((r >> 40) % 100000000); break;
+        case 12: case 13: x = sign * double((r >> 24) % 100000000) / 64.0; break;
+        case 14: x = exponent == -30 ? 0.0 : sign * std::pow(10.0, exponent); break;
+        case 15: x = sign * std::pow(10.0, exponent) * (1.0 - double((r >> 40) % 8 + 1) * 0x1p-53); break;
+        default: x = sign * (1.0 + 9.0 * unit_interval) * std::pow(10.0, exponent); break;
+        }
+    }
+    return v;
+}
+
+// The whole 32-bit range, small and medium values of either sign, and the
+// extremes.
+std::vector<int32_t> make_ints(size_t n) {
+    constexpr int32_t extremes[] = {0, 1, -1, INT32_MAX, INT32_MIN, 999999999, -999999999, 100000};
+    splitmix64 g{19700101};
+    std::vector<int32_t> v(n);
+    for (int32_t &k : v) {
+        uint64_t r = g.next();
+        int32_t sign = (r >> 8) & 1 ? -1 : 1;
+        switch (r % 8) {
+        case 0: case 1: case 2: k = int32_t(uint32_t(r >> 32)); break;
+        case 3: case 4: k = sign * int32_t((r >> 32) % 1000); break;
+        case 5: case 6: k = sign * int32_t((r >> 32) % 10000000); break;
+        default: k = extremes[(r >> 32) % 8]; break;
+        }
+    }
+    return v;
+}
+
+// The input files of the READ cases, in the library's own record layout
+// (CR LF), laid out as E25.16 and I12 lay them out.
+std::string e_field(double v) {
+    char c[40];
+    std::snprintf(c, sizeof c, "%.15e", std::fabs(v)); // d.ddddddddddddddde+xx
+    int exponent = v == 0 ? 0 : std::atoi(c + 18) + 1;
+    char field[40];
+    std::snprintf(field, sizeof field, "%s0.%c%.15sE%c%02d", v < 0 ? "-" : "", c[0], c + 2,
+                  exponent < 0 ? '-' : '+', std::abs(exponent));
+    char out[40];
+    std::snprintf(out, sizeof out, "%25s", field);
+    return out;
+}
+
+template <typename T, typename Field>
+std::string text_records(const std::vector<T> &values, size_t per_record, Field field) {
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += field(values[i]);
+        if ((i + 1) % per_record == 0 || i + 1 == values.size()) text += "\r\n";
+    }
+    return text;
+}
+
+std::string int_field(int32_t k) {
+    char out[16];
+    std::snprintf(out, sizeof out, "%12d", k);
+    return out;
+}
+
+bool write_bytes(const std::string &path, const void *data, size_t size) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string read_bytes(const std::string &path) {
+    std::string data;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char chunk[1 << 16];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.append(chunk, n);
+        std::fclose(f);
+    }
+    return data;
+}
+
+// The inputs and outputs of one run of the cases.
+struct bench_data {
+    std::string dir;
+    std::vector<double> reals;
+    std::vector<int32_t> ints;
+    std::vector<double> reals_in_text; // the values the E25.16 input file stands for
+    std::vector<double> reals_read;
+    std::vector<int32_t> ints_read;
+    std::string path(const char *file) const { return dir + "/" + file; }
+};
+
+int32_t first_error(int32_t a, int32_t b) { return a != 0 ? a : b; }
+
+int32_t open_unit(const std::string &path, const char *status) {
+    return _vn_open(unit, path.data(), int32_t(path.size()), status, int32_t(std::strlen(status)), nullptr, 0,
+                    nullptr, 0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+                    0, nullptr);
+}
+
+// One run of a case on the library's side: OPEN, the statement(s), CLOSE,
+// as compiled code calls them. Returns the first non-zero status.
+int32_t library_run(const format_case &c, const uint8_t *fmt, uint32_t fmt_length, bench_data &d,
+                    const std::string &text_path) {
+    uint32_t n = uint32_t(value_count);
+    int32_t status = open_unit(text_path, is_read(c.what) ? "OLD" : "REPLACE");
+    if (status != 0) return status;
+    switch (c.what) {
+    case kind::write_real:
+    case kind::list_real:
+        status = _vn_ontzf(unit, fmt, fmt_length, nullptr);
+        status = first_error(status, _vn_otrel8(d.reals.data(), n));
+        status = first_error(status, _vn_otdnf());
+        break;
+    case kind::write_int:
+        status = _vn_ontzf(unit, fmt, fmt_length, nullptr);
+        status = first_error(status, _vn_otint4(d.ints.data(), n));
+        status = first_error(status, _vn_otdnf());
+        break;
+    case kind::write_each:
+        for (uint32_t i = 0; i < n && status == 0; ++i) {
+            status = _vn_ontzf(unit, fmt, fmt_length, nullptr);
+            status = first_error(status, _vn_otrel8(&d.reals[i], 1));
+            status = first_error(status, _vn_otdnf());
+        }
+        break;
+    case kind::read_real:
+        status = _vn_intzf(unit, fmt, fmt_length, nullptr, 0, 0);
+        status = first_error(status, _vn_inrel8(d.reals_read.data(), n));
+        status = first_error(status, _vn_indnf());
+        break;
+    case kind::read_int:
+        status = _vn_intzf(unit, fmt, fmt_length, nullptr, 0, 0);
+        status = first_error(status, _vn_inint4(d.ints_read.data(), n));
+        status = first_error(status, _vn_indnf());
+        break;
+    }
+    return first_error(status, _vn_close(unit, nullptr, 0));
+}
+
+std::string shell_quoted(const std::string &s) {
+    std::string q = "'";
+    for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+// Runs the peer program for all runs of a case; its seconds per run, or
+// nothing when it failed.
+std::vector<double> peer_runs(const std::string &program, const format_case &c, int runs, const bench_data &d,
+                              const std::string &text_path) {
+    std::string command = shell_quoted(program) + " " + c.id + " " + std::to_string(runs) + " " +
+                          shell_quoted(d.path(is_int(c.what) ? "ints.bin" : "reals.bin")) + " " +
+                          shell_quoted(text_path) + " " + shell_quoted(d.path("peer_result.bin"));
+    std::vector<double> times;
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) return times;
+    double t;
+    while (std::fscanf(p, "%lf", &t) == 1) times.push_back(t);
+    int rc = pclose(p);
+    if (rc != 0 || int(times.size()) != runs) times.clear();
+    return times;
+}
+
+std::string differences_text(uint64_t differing, uint64_t total, const char *what) {
+    return std::to_string(differing) + " of " + std::to_string(total) + " " + what;
+}
+
+// The values both sides read, element by element, and each against the
+// value its text stands for (the correctly rounded one), so that a
+// difference tells which side is off; the first few go to stderr.
+template <typename T>
+std::string compare_read(const char *id, const std::vector<T> &library, const std::string &peer_bytes,
+                         const std::vector<T> &as_written) {
+    constexpr uint64_t shown = 4;
+    uint64_t differing = 0, library_off = 0, peer_off = 0;
+    for (size_t i = 0; i < library.size(); ++i) {
+        T peer{};
+        if (peer_bytes.size() >= (i + 1) * sizeof(T)) std::memcpy(&peer, peer_bytes.data() + i * sizeof(T), sizeof(T));
+        library_off += library[i] != as_written[i];
+        peer_off += peer != as_written[i];
+        if (library[i] == peer) continue;
+        if (differing++ < shown)
+            std::fprintf(stderr, "%s: value %zu: library %.17g, peer %.17g, as written %.17g\n", id, i + 1,
+                         double(library[i]), double(peer), double(as_written[i]));
+    }
+    return differences_text(differing, library.size(), "values") + "; not as written: library " +
+           std::to_string(library_off) + ", peer " + std::to_string(peer_off);
+}
+
+// The differences between what the two sides wrote or read in their last
+// runs.
+std::string compare_sides(const format_case &c, const bench_data &d, const std::string &lib_text,
+                          const std::string &peer_text) {
+    if (c.what == kind::read_real) return compare_read(c.id, d.reals_read, read_bytes(d.path("peer_result.bin")), d.reals_in_text);
+    if (c.what == kind::read_int) return compare_read(c.id, d.ints_read, read_bytes(d.path("peer_result.bin")), d.ints);
+    std::string a = read_bytes(lib_text), b = read_bytes(peer_text);
+    bench::field_count f = c.what == kind::list_real ? bench::compare_list_values(c.id, a, b)
+                                                     : bench::compare_fixed(c.id, a, b, c.width);
+    std::string text = differences_text(f.differing, f.fields, "fields");
+    if (f.sign_only) text += " (" + std::to_string(f.sign_only) + " only by a minus sign)";
+    return text;
+}
+
+bench::row run_case(const format_case &c, int runs, bench_data &d, const std::string &peer_program) {
+    bench::row row{c.name, "-", "-", "-", c.goal, "-"};
+    uint8_t fmt[64] = {};
+    uint32_t fmt_length = 0;
+    if (c.format) {
+        // Compiled once, as the compiler would have laid out the format.
+        int32_t status = _vn_fmtck(c.format, uint32_t(std::strlen(c.format)), fmt, sizeof fmt);
+        if (status != 0) {
+            row.library = "failed";
+            row.differences = "format status " + std::to_string(status);
+            return row;
+        }
+        fmt_length = sizeof fmt;
+    }
+    std::string lib_text = is_read(c.what) ? d.path(is_int(c.what) ? "i12.txt" : "e25.txt") : d.path("library.txt");
+    std::string peer_text = is_read(c.what) ? lib_text : d.path("peer.txt");
+
+    std::vector<double> lib_times;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = bench::clock_type::now();
+        int32_t status = library_run(c, fmt_length ? fmt : nullptr, fmt_length, d, lib_text);
+        lib_times.push_back(bench::seconds_since(t0));
+        if (status != 0) {
+            row.library = "failed";
+            row.differences = "status " + std::to_string(status);
+            return row;
+        }
+    }
+    double lib_time = bench::median(lib_times);
+    row.library = bench::seconds_text(lib_time);
+    if (peer_program.empty()) {
+        row.peer = "missing";
+        return row;
+    }
+    std::vector<double> peer_times = peer_runs(peer_program, c, runs, d, peer_text);
+    if (peer_times.empty()) {
+        row.peer = "failed";
+        return row;
+    }
+    double peer_time = bench::median(peer_times);
+    row.peer = bench::seconds_text(peer_time);
+    row.ratio = bench::ratio_text(lib_time, peer_time);
+    row.differences = compare_sides(c, d, lib_text, peer_text);
+    return row;
+}
+
+bool prepare_inputs(bench_data &d) {
+    d.reals = make_reals(value_count);
+    d.ints = make_ints(value_count);
+    d.reals_read.assign(value_count, 0.0);
+    d.ints_read.assign(value_count, 0);
+    std::string e25 = text_records(d.reals, 4, e_field);
+    for (double v : d.reals) d.reals_in_text.push_back(std::strtod(e_field(v).c_str(), nullptr));
+    std::string i12 = text_records(d.ints, 6, int_field);
+    return write_bytes(d.path("reals.bin"), d.reals.data(), d.reals.size() * sizeof(double)) &&
+           write_bytes(d.path("ints.bin"), d.ints.data(), d.ints.size() * sizeof(int32_t)) &&
+           write_bytes(d.path("e25.txt"), e25.data(), e25.size()) &&
+           write_bytes(d.path("i12.txt"), i12.data(), i12.size());
+}
+
+std::string find_peer() {
+    std::string program = std::string(VN_PEER_DIR) + "/format_peer";
+    if (std::strlen(VN_PEER_DIR) == 0 || access(program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "format_bench: peer missing (no Fortran compiler was found when the build was "
+                             "configured); only the library side runs\n");
+        return {};
+    }
+    return program;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int runs = default_runs;
+    std::vector<std::string> wanted;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            wanted.push_back(argv[i]);
+    }
+
+    // The start-up of a compiled console program.
+    int32_t options[16] = {0, block_size};
+    _vn_console_main();
+    _vn_setup_flg2rt(options);
+    _vn_init_command_line();
+
+    bench_data d;
+    d.dir = bench::make_scratch_dir();
+    if (d.dir.empty() || !prepare_inputs(d)) {
+        std::fprintf(stderr, "format_bench: cannot prepare the input files\n");
+        if (!d.dir.empty()) bench::remove_scratch_dir(d.dir);
+        return 1;
+    }
+    std::string peer = find_peer();
+
+    for (const format_case &c : cases) {
+        bool chosen = wanted.empty();
+        for (const std::string &w : wanted) chosen = chosen || w == c.id;
+        if (chosen) bench::print_row(run_case(c, runs, d, peer));
+    }
+    bench::remove_scratch_dir(d.dir);
+    return 0;
+}
