@@ -254,7 +254,8 @@ std::string compare_read(const char *id, const std::vector<T> &library, const st
     uint64_t differing = 0, library_off = 0, peer_off = 0;
     for (size_t i = 0; i < library.size(); ++i) {
         T peer{};
-        if (peer_bytes.size() >= (i + 1) * sizeof(T)) std::memcpy(&peer, peer_bytes.data() + i * sizeof(T), sizeof(T));
+        if (peer_bytes.size() >= (i + 1) * sizeof(T))
+            std::memcpy(&peer, peer_bytes.data() + i * sizeof(T), sizeof(T));
         library_off += library[i] != as_written[i];
         peer_off += peer != as_written[i];
         if (library[i] == peer) continue;
@@ -270,8 +271,11 @@ std::string compare_read(const char *id, const std::vector<T> &library, const st
 // runs.
 std::string compare_sides(const format_case &c, const bench_data &d, const std::string &lib_text,
                           const std::string &peer_text) {
-    if (c.what == kind::read_real) return compare_read(c.id, d.reals_read, read_bytes(d.path("peer_result.bin")), d.reals_in_text);
-    if (c.what == kind::read_int) return compare_read(c.id, d.ints_read, read_bytes(d.path("peer_result.bin")), d.ints);
+    if (is_read(c.what)) {
+        std::string peer = read_bytes(d.path("peer_result.bin"));
+        return c.what == kind::read_real ? compare_read(c.id, d.reals_read, peer, d.reals_in_text)
+                                         : compare_read(c.id, d.ints_read, peer, d.ints);
+    }
     std::string a = read_bytes(lib_text), b = read_bytes(peer_text);
     bench::field_count f = c.what == kind::list_real ? bench::compare_list_values(c.id, a, b)
                                                      : bench::compare_fixed(c.id, a, b, c.width);
@@ -294,7 +298,8 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
         }
         fmt_length = sizeof fmt;
     }
-    std::string lib_text = is_read(c.what) ? d.path(is_int(c.what) ? "i12.txt" : "e25.txt") : d.path("library.txt");
+    std::string lib_text =
+        is_read(c.what) ? d.path(is_int(c.what) ? "i12.txt" : "e25.txt") : d.path("library.txt");
     std::string peer_text = is_read(c.what) ? lib_text : d.path("peer.txt");
 
     std::vector<double> lib_times;

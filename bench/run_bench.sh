@@ -27,7 +27,8 @@ END_OF_CASES
 echo "Median seconds per case; ratio = peer time / library time (5.0: the library is 5 times faster)."
 echo "Goals: formatted WRITE >= 5, formatted READ and list-directed WRITE >= 3, block transfers >= 0.8."
 awk -F '\t' '
-    BEGIN { printf "%-46s %13s %9s %7s %5s  %s\n", "case", "library s", "peer s", "ratio", "goal", "differences" }
+    BEGIN { printf "%-46s %13s %9s %7s %5s  %s\n", "case", "library s", "peer s", "ratio", "goal",
+            "differences" }
     { printf "%-46s %13s %9s %7s %5s  %s\n", $1, $2, $3, $4, $5, $6 }
 ' "$results"
 exit $status

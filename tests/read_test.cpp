@@ -55,7 +55,7 @@ struct read_outcome {
 
 // How the statement starts: ADVANCE= (null: none), the flags word, REC=,
 // and whether the end call asks for SIZE=.
-struct read_spec {
+struct read_form {
     const char *advance = nullptr;
     uint32_t flags = 0;
     int32_t *rec = nullptr;
@@ -72,7 +72,7 @@ read_outcome finish_read(int32_t start_status, const std::vector<item> &items, b
 // READ(u, fmt, ...) items as compiled code runs it; an empty format text
 // makes the statement list-directed.
 read_outcome read_unit(int32_t u, const std::string &fmt, const std::vector<item> &items,
-                       const read_spec &s = {}) {
+                       const read_form &s = {}) {
     const bytes f = fmt.empty() ? bytes{0} : compile(fmt);
     const uint32_t word = fmt.empty() ? 0 : 1;
     const int32_t st = s.advance ? _vn_intzfa(u, s.flags, s.advance, uint32_t(std::strlen(s.advance)),
@@ -112,7 +112,7 @@ struct record_read {
     int32_t status;
     std::string text;
 };
-record_read read_chars(int32_t u, const std::string &fmt, size_t n, const read_spec &s = {}) {
+record_read read_chars(int32_t u, const std::string &fmt, size_t n, const read_form &s = {}) {
     std::string v(n, '#');
     const read_outcome o = read_unit(u, fmt, {in_chars(v.data(), uint32_t(n))}, s);
     return {o.status, v};
@@ -329,14 +329,14 @@ TEST(FormattedRead, RecordsAcrossBufferWindows) {
 TEST(FormattedRead, AdvanceValuesAndFlags) {
     input_file file("ABCDEF\r\n");
     int32_t k = 0;
-    read_spec maybe;
+    read_form maybe;
     maybe.advance = "MAYBE";
     read_outcome o = read_unit(unit, "(I2)", {in(_vn_inint4, &k)}, maybe);
     EXPECT_EQ(o.calls, (std::vector<int32_t>{vn::st_bad_advance, vn::st_bad_advance}));
     EXPECT_EQ(o.status, vn::st_bad_advance);
     EXPECT_EQ(_vn_get_current_fcb(), nullptr);
 
-    read_spec yes_with_size;
+    read_form yes_with_size;
     yes_with_size.advance = "YES";
     yes_with_size.flags = 1;
     yes_with_size.size = true;
@@ -346,7 +346,7 @@ TEST(FormattedRead, AdvanceValuesAndFlags) {
     EXPECT_EQ(k, 0);
 
     // Lower case with a trailing blank is NO.
-    read_spec no;
+    read_form no;
     no.advance = "no ";
     no.flags = 1;
     no.size = true;
@@ -360,7 +360,7 @@ TEST(FormattedRead, AdvanceValuesAndFlags) {
 
 TEST(FormattedRead, NonAdvancingReadsContinueTheRecord) {
     input_file file("ABCDEF\r\n12345\r\nlast\r\n");
-    read_spec no;
+    read_form no;
     no.advance = "NO";
     no.flags = 1;
     no.size = true;
@@ -385,7 +385,7 @@ TEST(FormattedRead, NonAdvancingReadsContinueTheRecord) {
 
 TEST(FormattedRead, NonAdvancingReadMeetsTheRecordEnd) {
     input_file file("ABCD\r\nEFG\r\n");
-    read_spec no;
+    read_form no;
     no.advance = "NO";
     no.flags = 1;
     no.size = true;
@@ -404,7 +404,7 @@ TEST(FormattedRead, NonAdvancingReadMeetsTheRecordEnd) {
 // and only the one after it the end of the file.
 TEST(FormattedRead, NonAdvancingReadToTheEndOfALastLineWithoutLineEnd) {
     input_file file("ABC");
-    read_spec no;
+    read_form no;
     no.advance = "NO";
     char c[3];
     EXPECT_EQ(read_unit(unit, "(A3)", {in_chars(c, 3)}, no).status, 0);
@@ -415,7 +415,7 @@ TEST(FormattedRead, NonAdvancingReadToTheEndOfALastLineWithoutLineEnd) {
 
 TEST(FormattedRead, SlashInsideANonAdvancingReadEndsItsRecord) {
     input_file file("AB\r\nCDE\r\nF\r\n");
-    read_spec no;
+    read_form no;
     no.advance = "NO";
     char c[2];
     EXPECT_EQ(read_unit(unit, "(A1,/,A1)", {in_chars(c, 1, 2)}, no).status, 0);
@@ -428,13 +428,13 @@ TEST(FormattedRead, StartFailures) {
     input_file file("1\r\n");
     int32_t rec = 1;
     int32_t k = 0;
-    read_spec with_rec;
+    read_form with_rec;
     with_rec.rec = &rec;
     struct start_case {
         std::string name;
         int32_t unit;
         std::string format;
-        read_spec spec;
+        read_form form;
         int32_t status;
     };
     const std::vector<start_case> cases = {
@@ -445,7 +445,7 @@ TEST(FormattedRead, StartFailures) {
     };
     for (const start_case &c : cases) {
         SCOPED_TRACE(c.name);
-        const read_outcome o = read_unit(c.unit, c.format, {in(_vn_inint4, &k)}, c.spec);
+        const read_outcome o = read_unit(c.unit, c.format, {in(_vn_inint4, &k)}, c.form);
         EXPECT_EQ(o.calls, (std::vector<int32_t>{c.status, c.status}));
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(_vn_get_current_fcb(), nullptr);
@@ -501,7 +501,7 @@ TEST(FormattedRead, DirectAccessRecords) {
     }
     int32_t rec = 2;
     int32_t k = 0;
-    read_spec at;
+    read_form at;
     at.rec = &rec;
     EXPECT_EQ(read_unit(unit, "(I4)", {in(_vn_inint4, &k)}, at).status, 0);
     EXPECT_EQ(k, 22);
