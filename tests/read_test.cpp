@@ -655,6 +655,24 @@ TEST(ConsoleRead, StandardInputFromAPipeWithAPrompt) {
 }
 
 #ifndef _WIN32
+// Lines typed at a terminal or sent through a pipe end with LF alone here;
+// the console read hands them over with CR LF, as the Win32 console does, so
+// each line is one record. A CR LF that is already there is left alone.
+TEST(ConsoleRead, LinesEndingInLineFeedAloneAreRecords) {
+    host_pipe pipe;
+    ASSERT_TRUE(pipe.put("12\n34\r\nxy\n"));
+    pipe.close_write();
+    redirect_standard_input(pipe.read_end);
+    int32_t a = 0, b = 0;
+    EXPECT_EQ(read_unit(console_star, "(I5)", {in(_vn_inint4, &a)}).status, 0);
+    EXPECT_EQ(read_unit(console_star, "(I5)", {in(_vn_inint4, &b)}).status, 0);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, 34);
+    EXPECT_EQ(read_chars(console_star, "(A3)", 3).text, "xy ");
+}
+#endif
+
+#ifndef _WIN32
 // A named pipe read by the console unit: whenever no writer holds it, a
 // read finds its end, as when the end of file is typed at a terminal; the
 // next READ reads again and gets what a later writer sent.

@@ -37,13 +37,31 @@ int32_t write(handle h, const void *data, uint32_t n) {
     return int32_t(done);
 }
 
+// The console read call of Win32 hands each line over ending in CR LF, and
+// the record layer ends an input record only at a CR. Terminals and pipes
+// here end lines with LF alone, so a lone LF becomes CR LF. The bytes are
+// read into the upper half of the buffer and expanded forward into it, which
+// always fits; a CR that ended the previous read is remembered so that its LF
+// gets no second CR.
 int32_t console_read(handle h, void *data, uint32_t n) {
-    if (!h) return -1;
-    for (;;) {
-        ssize_t r = ::read(fd_of(h), data, n);
-        if (r >= 0) return int32_t(r);
-        if (errno != EINTR) return -1;
+    static bool last_was_cr = false;
+    if (!h || n == 0) return h ? 0 : -1;
+    auto *p = static_cast<char *>(data);
+    uint32_t want = n > 1 ? n / 2 : 1;
+    char *src = p + (n - want);
+    ssize_t r;
+    do {
+        r = ::read(fd_of(h), src, want);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return -1;
+    uint32_t out = 0;
+    for (ssize_t i = 0; i < r; ++i) {
+        char c = src[i];
+        if (c == '\n' && !last_was_cr && n > 1) p[out++] = '\r';
+        p[out++] = c;
+        last_was_cr = c == '\r';
     }
+    return int32_t(out);
 }
 
 bool is_char_device(handle h) {
