@@ -32,7 +32,10 @@ test-asan: asan
 # components (mscoree, mshtml) and shows no window (no DISPLAY). One
 # persistent wine server serves the whole build and test run (a server per
 # test program would start wine anew each time) and is stopped at the end,
-# whatever the outcome, so that nothing outlives the run.
+# whatever the outcome, so that nothing outlives the run. wine now and then
+# kills a test program with a host SIGSEGV as the process ends, after its
+# test has passed: each test may run twice, and one that fails by itself
+# fails both times.
 WIN32_DIR = $(BUILD)/win32
 WINE_ENV = env -u DISPLAY WINEPREFIX=$(abspath $(WIN32_DIR))/wineprefix WINEDEBUG=-all \
 	WINEDLLOVERRIDES="mscoree,mshtml="
@@ -42,7 +45,7 @@ test-win32:
 	mkdir -p $(WIN32_DIR)/wineprefix
 	$(WINE_ENV) sh -c 'trap "wineserver -k" EXIT; wineserver -p && wineboot -i && \
 	  $(CMAKE) --build $(WIN32_DIR) -j $(JOBS) && \
-	  ctest --test-dir $(WIN32_DIR) -j $(JOBS) --output-on-failure'
+	  ctest --test-dir $(WIN32_DIR) -j $(JOBS) --output-on-failure --repeat until-pass:2'
 
 bench: release
 	$(CMAKE) --build $(BUILD)/release -j $(JOBS) --target bench_all

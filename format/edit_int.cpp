@@ -1,6 +1,10 @@
 // Output editors for I, L, Z, B and O fields: each builds one field of
 // exactly w characters (fewer when blank fills are suppressed).
 #include "format/edit_int.h"
+
+#include <bit>
+#include <cstring>
+
 #include "core/status.h"
 
 namespace vn {
@@ -40,12 +44,92 @@ bool field_width(const fmt_descriptor &d, int32_t &w) {
     return w <= int_field_capacity;
 }
 
-// The element as a signed value of its width, 1 to 8 bytes, little-endian.
-int64_t load_signed(const uint8_t *bytes, int32_t size) {
-    uint64_t v = 0;
-    for (int32_t i = size; i-- > 0;) v = v << 8 | bytes[i];
-    const int shift = 64 - 8 * size;
-    return int64_t(v << shift) >> shift;
+// Both hosts store integers little-endian, as the elements are laid out:
+// an element is read with one load of its own width.
+static_assert(std::endian::native == std::endian::little);
+
+template <typename T>
+int64_t load_as(const uint8_t *bytes) {
+    T v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
+// The element of an integer item as a signed value.
+int64_t load_integer(const uint8_t *bytes, item_type type) {
+    switch (type) {
+    case item_type::int1: return load_as<int8_t>(bytes);
+    case item_type::int2: return load_as<int16_t>(bytes);
+    case item_type::int4: return load_as<int32_t>(bytes);
+    default: return load_as<int64_t>(bytes);
+    }
+}
+
+// "00" to "99": the digits are made two at a time, with one 32-bit
+// division by 100 for each pair.
+struct digit_pair_table {
+    char c[200];
+    constexpr digit_pair_table() : c{} {
+        for (int i = 0; i < 100; ++i) {
+            c[2 * i] = char('0' + i / 10);
+            c[2 * i + 1] = char('0' + i % 10);
+        }
+    }
+};
+constexpr digit_pair_table digit_pairs{};
+
+// 10^0 to 10^19, every power a 64-bit value can reach.
+struct power_of_ten_table {
+    uint64_t p[20];
+    constexpr power_of_ten_table() : p{} {
+        uint64_t x = 1;
+        for (uint64_t &e : p) {
+            e = x;
+            x *= 10;
+        }
+    }
+};
+constexpr power_of_ten_table powers_of_ten{};
+
+// Decimal digits of v: log10 estimated from the bit length (1233 / 4096 is
+// just above log10 2), then corrected by one comparison. v | 1 has as many
+// digits as v (no power of ten is odd) and counts 0 as one digit.
+int32_t decimal_length(uint64_t v) {
+    v |= 1;
+    const int32_t t = (64 - std::countl_zero(v)) * 1233 >> 12;
+    return t + (v >= powers_of_ten.p[t] ? 1 : 0);
+}
+
+// Writes the decimal digits of v backwards so that the last one lands just
+// before `end`; returns where the first one went. `width` digits at least
+// (zeros in front), for the 8-digit chunks of a 64-bit value.
+char *put_decimal32(char *end, uint32_t v, int32_t width) {
+    char *p = end;
+    while (v >= 100) {
+        const uint32_t pair = v % 100;
+        v /= 100;
+        p -= 2;
+        std::memcpy(p, digit_pairs.c + 2 * pair, 2);
+    }
+    if (v >= 10) {
+        p -= 2;
+        std::memcpy(p, digit_pairs.c + 2 * v, 2);
+    } else {
+        *--p = char('0' + v);
+    }
+    while (end - p < width) *--p = '0';
+    return p;
+}
+
+// A 64-bit value is cut into 8-digit chunks until it fits 32 bits, so a
+// 32-bit host needs at most two 64-bit divisions.
+void put_decimal(char *end, uint64_t v) {
+    constexpr uint32_t chunk = 100000000;
+    while (v > UINT32_MAX) {
+        end = put_decimal32(end, uint32_t(v % chunk), 8);
+        v /= chunk;
+    }
+    put_decimal32(end, uint32_t(v), 0);
 }
 
 constexpr bool is_integer(item_type t) {
@@ -82,16 +166,9 @@ edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *eleme
     int32_t w;
     if (!field_width(d, w)) return refused(st_fmt_syntax);
 
-    const int64_t v = load_signed(element, item_size(type));
-    uint64_t magnitude = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
-    char digits[20];
-    int32_t nd = 0;
-    if (m != 0 || v != 0) {
-        do {
-            digits[19 - nd++] = digit_chars[magnitude % 10];
-            magnitude /= 10;
-        } while (magnitude != 0);
-    }
+    const int64_t v = load_integer(element, type);
+    const uint64_t magnitude = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+    const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length(magnitude);
     const char sign = nd == 0 ? 0 : v < 0 ? '-' : plus_sign ? '+' : 0;
     const int32_t n = m > nd ? m : nd;
     const int32_t blanks = w - n - (sign ? 1 : 0);
@@ -101,7 +178,10 @@ edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *eleme
     f.fill(' ', blanks);
     if (sign) f.put(sign);
     f.fill('0', n - nd);
-    f.put(digits + 20 - nd, nd);
+    if (nd > 0) {
+        f.length += nd;
+        put_decimal(field + f.length, magnitude);
+    }
     return f.done();
 }
 
