@@ -159,8 +159,9 @@ VN_API void _vn_set_name(vn_chardesc *name) {
         set_status(st_blank_name);
         return;
     }
-    // name_length is 16 bits: a longer name cannot be kept faithfully.
-    if (len > UINT16_MAX) {
+    // name_length is 16 bits, and the host reads a name up to its first
+    // NUL: a longer name, or one with a NUL inside, would name another file.
+    if (len > UINT16_MAX || std::memchr(s + first, '\0', size_t(len))) {
         set_status(st_open_failed);
         return;
     }

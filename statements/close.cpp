@@ -23,7 +23,7 @@ void apply_close_status(vn_fcb &f, spec_text status) {
     if (!status.given()) return;
     const auto *kw = find_keyword(close_keywords, status);
     if (!kw || (kw->value == close_kw::keep && f.scratch)) set_status(st_bad_open_status);
-    else if (kw->value == close_kw::remove) f.scratch = 1;
+    else if (kw->value == close_kw::remove && owns_host_file(f)) f.scratch = 1;
 }
 
 } // namespace

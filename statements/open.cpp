@@ -140,18 +140,23 @@ void connect(const open_request &rq, open_flags &flags) {
 }
 
 // A failed OPEN leaves the unit not connected: the connection is closed
-// and the FCB detached for the error report.
-void abandon_connection(const open_flags &flags, uint8_t unnamed) {
+// and the FCB detached for the error report. A connection that never came
+// about (new_named) deletes only the temporary file made for it: a named
+// file stays as it was, STATUS='SCRATCH' or not.
+void abandon_connection(bool new_named) {
     vn_fcb *f = io.current_fcb;
-    // A connection that never came about deletes only the temporary file
-    // made for it: a named file stays as it was, STATUS='SCRATCH' or not.
-    if (!flags.reconnect && !unnamed) f->scratch = 0;
+    if (new_named) f->scratch = 0;
     end_connection();  // with the status set, this detaches the FCB
     f->name_length = 0;
 }
 
 void connect_unit(const open_request &rq, open_flags &flags, vn_fcb *found) {
-    if (io.status != 0) return;
+    if (io.status != 0) {
+        // Refused after the lookup (BLOCKSIZE=): a connected unit is
+        // disconnected like any other that a failed OPEN names.
+        if (found) abandon_connection(false);
+        return;
+    }
     uint8_t unnamed = 0;
     if (found) {
         if (!rq.file.given() || _vn_cmp_name(rq.file.addr, rq.file.len)) {
@@ -170,7 +175,7 @@ void connect_unit(const open_request &rq, open_flags &flags, vn_fcb *found) {
     if (!f || f->unit == unit_detached) return;
     connect(rq, flags);
     f = io.current_fcb;
-    if (io.status != 0) abandon_connection(flags, unnamed);
+    if (io.status != 0) abandon_connection(!flags.reconnect && !unnamed);
     else if (!flags.reconnect) f->unnamed = unnamed;
 }
 

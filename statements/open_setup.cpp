@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "core/units.h"
+#include "statements/connection.h"
 #include "statements/file_peek.h"
 #include "statements/open_keywords.h"
 #include "statements/open_request.h"
@@ -137,6 +138,8 @@ void set_up_formatted_sequential(const open_request &rq, const open_flags &flags
 void set_up_connection(const open_request &rq, const open_flags &flags) {
     vn_fcb *f = io.current_fcb;
     if (io.status != 0 || !f) return;
+    // STATUS='SCRATCH' on a device would delete the device's name at CLOSE.
+    if (!owns_host_file(*f)) f->scratch = 0;
     uint32_t size = flags.replace ? 0 : _vn__lsize();
     // File offsets are 32-bit signed throughout: a larger file cannot be
     // positioned in, so it is not connected at all.

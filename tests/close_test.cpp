@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/posix/fd.h"
@@ -144,6 +146,49 @@ TEST(Close, ConsoleUnitComesBackOnItsNextUse) {
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->handle, h);  // the standard handle was not closed
     EXPECT_EQ(out->line_length, 80);
+}
+
+// Units without a host file of their own, each named after a file that
+// DELETE must leave alone.
+TEST(Close, DeleteRemovesOnlyTheUnitsOwnFile) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("unrelated.txt");
+    vn_chardesc name{path.data(), int32_t(path.size())};
+    struct {
+        const char *what;
+        int32_t unit;
+        std::function<int32_t()> connect;
+    } cases[] = {
+        {"callback unit", 10, [&] { return run_open(10, {.file = path, .status = "3RDPARTY"}); }},
+        {"attached device", 20, [&] { return _vn_quillmark_open(20, &name, 0, 80); }},
+        {"console output", -32762, [&] { return _vn_quillmark_open(-32762, &name, 0, 80); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::write_file(path, "precious");
+        ASSERT_EQ(c.connect(), 0);
+        EXPECT_EQ(run_close(c.unit, "DELETE"), 0);
+        EXPECT_EQ(unit_fcb(c.unit), nullptr);
+        EXPECT_EQ(vntest::read_file(path), "precious");
+    }
+}
+
+TEST(Close, ScratchDeviceIsNotDeleted) {
+    ASSERT_EQ(run_open(10, {.file = "NUL", .status = "SCRATCH"}), 0);
+    EXPECT_EQ(run_close(10), 0);
+    EXPECT_EQ(unit_fcb(10), nullptr);
+#ifndef _WIN32
+    // A device node opened by its path.
+    vntest::temp_dir dir;
+    std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int keep_open = open(fifo.c_str(), O_RDWR);  // so that the library's open does not wait
+    ASSERT_GE(keep_open, 0);
+    ASSERT_EQ(run_open(10, {.file = fifo, .status = "SCRATCH"}), 0);
+    EXPECT_EQ(run_close(10), 0);
+    EXPECT_TRUE(vntest::file_exists(fifo));
+    close(keep_open);
+#endif
 }
 
 // The host handle is taken away behind the library's back, so that the

@@ -348,6 +348,24 @@ TEST(Open, WorkingBlockSizeOutOfRange) {
     EXPECT_EQ(unit_fcb(10)->buffer_size, 4096);
 }
 
+TEST(Open, RefusedBlockSizeDisconnectsAConnectedUnit) {
+    vntest::temp_dir dir;
+    vntest::scoped_tmpdir tmp(dir.path.c_str());
+    // A named file keeps its buffered record; a scratch file is deleted, as
+    // CLOSE would leave them.
+    std::string path = dir.file("a.txt");
+    ASSERT_EQ(run_open(10, {.file = path}), 0);
+    ASSERT_EQ(vntest::write_record(10, "kept"), 0);
+    EXPECT_EQ(run_open(10, {.file = path, .blocksize = 0}), vn::st_bad_block_size);
+    expect_detached(10);
+    EXPECT_EQ(vntest::read_file(path), "kept\r\n");
+    ASSERT_EQ(run_open(11), 0);
+    std::string temporary(unit_fcb(11)->name);
+    EXPECT_EQ(run_open(11, {.blocksize = 65536}), vn::st_bad_block_size);
+    expect_detached(11);
+    EXPECT_FALSE(vntest::file_exists(temporary));
+}
+
 // ---- direct access ----
 
 TEST(Open, DirectHeaderOfANewFile) {
@@ -552,6 +570,15 @@ TEST(Open, ReplaceStartsTheFileAfresh) {
     vntest::write_file(path, "again");
     EXPECT_EQ(run_open(10, {.file = path, .status = "REPLACE", .access = "DIRECT"}), vn::st_bad_recl);
     EXPECT_EQ(vntest::read_file(path), "");
+}
+
+TEST(Open, NameWithANulInsideIsRefused) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("a.txt");
+    vntest::write_file(path, "precious");
+    EXPECT_EQ(run_open(10, {.file = path + std::string("\0.new", 5), .status = "REPLACE"}), vn::st_open_failed);
+    expect_detached(10);
+    EXPECT_EQ(vntest::read_file(path), "precious");
 }
 
 TEST(Open, OldAndNew) {

@@ -76,6 +76,10 @@ TEST(Units, NamesAreTrimmed) {
     name_current(std::string("\tx.dat\0\0", 8));
     EXPECT_STREQ(vn::io.current_fcb->name, "x.dat");
     EXPECT_EQ(vn::io.status, 0);
+    name_current(std::string("a.txt\0b", 7));  // the host would see another name
+    EXPECT_EQ(vn::io.status, vn::st_open_failed);
+    EXPECT_STREQ(vn::io.current_fcb->name, "x.dat");
+    vn::io.status = 0;
     name_current("   ");
     EXPECT_EQ(vn::io.status, vn::st_blank_name);
 }
