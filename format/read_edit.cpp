@@ -131,11 +131,15 @@ void read_characters(const fmt_descriptor &d, const input_element &e) {
         // The rightmost len characters of a wider field are kept.
         for (uint32_t k = len; k < w; ++k) _vn_get_fmt_byte();
         skipped = io.status;
+        // The block transfer would blank the element after an end of file
+        // or a failed read here: like every item, it keeps its value.
+        if (!value_stands()) return;
     }
     _vn_get_n_fmt_bytes(element, w < len ? w : len);
     // The block transfer pads after a pending status and clears it; the
     // status of the skipped part stands.
     if (skipped != st_ok) io.status = skipped;
+    if (!value_stands()) return;
     if (w < len) std::memset(element + w, ' ', len - w);
 }
 

@@ -43,13 +43,15 @@ void read_radix(const fmt_descriptor &d, const input_element &e, radix r) {
             c = '0';
         }
         if (c == '0' && count == 0) continue;  // leading zeros do not count
+        // A significant character is counted before it is checked: one too
+        // many is 16557 even when it is no digit of the base.
+        if (count == max_digits) {
+            set_status(st_int_range);
+            return;
+        }
         const int32_t v = digit_of(c, r);
         if (v < 0) {
             set_status(st_bad_number);
-            return;
-        }
-        if (count == max_digits) {
-            set_status(st_int_range);
             return;
         }
         digits[count++] = uint8_t(v);

@@ -219,6 +219,7 @@ const field_case radix_cases[] = {
     {"Z3 1FF into INTEGER*1", desc(Z, 3, 1), "1FF", false, item_type::int1, unchanged, range},
     {"Z4 leading zeros do not count", desc(Z, 4, 1), "00FF", false, item_type::int1, -1.0, 0},
     {"Z4 not a digit", desc(Z, 4, 1), "12G4", false, item_type::int4, unchanged, bad},
+    {"Z3 one character too many counts first", desc(Z, 3, 1), "FFG", false, item_type::int1, unchanged, range},
     {"Z4 blank field", desc(Z, 4, 1), "    ", false, item_type::int4, 0.0, 0},
     {"Z16 bit pattern of 1.0", desc(Z, 16, 1), "3FF0000000000000", false, item_type::real8, 1.0, 0},
     {"Z16 INTEGER*8", desc(Z, 16, 1), "8000000000000000", false, item_type::int8,
@@ -402,14 +403,30 @@ TEST_F(OnFile, EndOfFileLeavesTheElementUnchanged) {
     ASSERT_EQ(open("7\r\n"), 0);
     ASSERT_EQ(vntest::start_read(10), 0);
     EXPECT_EQ(vntest::end_read(), 0);
-    const fmt_descriptor cases[] = {desc(F, 5, 0), desc(I, 5, 1), desc(L, 2), desc(Z, 4, 1)};
-    for (const fmt_descriptor &d : cases) {
+    struct {
+        fmt_descriptor d;
+        item_type type;
+        uint32_t length;  // of a character element
+    } cases[] = {
+        {desc(F, 5, 0), item_type::int4, 0},
+        {desc(I, 5, 1), item_type::int4, 0},
+        {desc(L, 2), item_type::log4, 0},
+        {desc(Z, 4, 1), item_type::int4, 0},
+        // A: wider than the element (the end is met in the dropped part)
+        // and narrower (the element's tail is not blanked either).
+        {desc(vn::fc_a, 5), item_type::character, 3},
+        {desc(vn::fc_a, 2), item_type::character, 3},
+        {desc(vn::fc_a, 6), item_type::int4, 0},
+        {desc(vn::fc_a, 1), item_type::int2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << int(c.d.code) << " w " << c.d.width);
         ASSERT_EQ(vntest::start_read(10), 0);
-        set_item(d.code == L ? item_type::log4 : item_type::int4);
-        int32_t v = 42;
-        vn::edit_input(d, &v, 0, 0);
-        EXPECT_EQ(vn::io.status, vn::st_end_of_file) << int(d.code);
-        EXPECT_EQ(v, 42) << int(d.code);
+        set_item(c.type);
+        element e;
+        vn::edit_input(c.d, e.bytes, 0, c.length);
+        EXPECT_EQ(vn::io.status, vn::st_end_of_file);
+        EXPECT_TRUE(e.untouched());
         vntest::end_read();
         vn::io.status = 0;
     }

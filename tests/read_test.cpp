@@ -399,6 +399,24 @@ TEST(FormattedRead, NonAdvancingReadMeetsTheRecordEnd) {
     EXPECT_EQ(read_chars(unit, "(A3)", 3).text, "EFG");
 }
 
+// A field that starts at the record's end of a non-advancing READ reads as
+// the blanks of padding: its item gets the value of a blank field, and the
+// READ reports the end of the record.
+TEST(FormattedRead, NonAdvancingFieldThatStartsAtTheRecordEnd) {
+    for (const char *format : {"(I2,I3)", "(I2,F5.1)", "(I2,G5.1)", "(I2,Z3)"}) {
+        SCOPED_TRACE(format);
+        input_file file("12\r\n");
+        read_form no;
+        no.advance = "NO";
+        int32_t k[2] = {-1, 99};
+        const read_outcome o = read_unit(unit, format, {in(_vn_inint4, k), in(_vn_inint4, k + 1)}, no);
+        EXPECT_EQ(o.calls, (std::vector<int32_t>{0, 0, vn::st_end_of_record}));
+        EXPECT_EQ(k[0], 12);
+        EXPECT_EQ(k[1], 0);
+        EXPECT_EQ(run_close(unit), 0);
+    }
+}
+
 // A non-advancing READ that stops at the end of a last line without CR LF
 // leaves a record whose end has not been met: the next READ finds that end,
 // and only the one after it the end of the file.

@@ -159,6 +159,22 @@ TEST(Scan, DoesNothingOnceAStatusIsSet) {
     vntest::end_read();
 }
 
+// A field whose first character ended the input (end of file, or the end
+// of the record in a non-advancing READ) is never scanned; the record must
+// still hold an empty field, whatever its bytes were before.
+TEST(Scan, AFieldNeverScannedIsEmptyAndReadsAsZero) {
+    vn_dec_scan s;
+    std::memset(&s, '7', sizeof s);
+    _vn_init_dec_scan(&s);
+    vn::io.status = vn::st_end_of_record;
+    _vn_scan_digits(5, &s);
+    ASSERT_EQ(s.stop_char, 0);
+    ASSERT_EQ(s.text[0], '\0');
+    vn::zero_complete(s);
+    EXPECT_STREQ(s.text, "0");
+    EXPECT_EQ(*_vn_ascii_to_float(&s), 0.0);
+}
+
 TEST(Scan, ZeroCompletionTurnsAnEmptyFieldIntoZero) {
     vn_dec_scan empty{};
     vn::zero_complete(empty);

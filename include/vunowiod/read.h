@@ -37,7 +37,7 @@ typedef struct vn_dec_scan {
     char text[31];      /* an optional sign and digits, at most 30 characters, NUL-terminated */
 } vn_dec_scan;
 
-/* Starts a scan record: nothing consumed, nothing kept, nothing started. */
+/* Starts a scan record: nothing consumed, kept or started; an empty text and no stop character. */
 VN_API void _vn_init_dec_scan(vn_dec_scan *s);
 /* Scans one run of sign and digits from the current character, taking at most limit characters. */
 VN_API void _vn_scan_digits(uint8_t limit, vn_dec_scan *s);
