@@ -1,6 +1,7 @@
 // Record buffers: allocating a unit's buffer, loading and writing out its
 // window, byte transfers through it, and the switch between reading and writing.
 #include <cstdint>
+#include <cstring>
 
 #include "core/fcb.h"
 #include "core/state.h"
@@ -68,6 +69,31 @@ void load_from_host(vn_fcb *f) {
 } // namespace
 
 void write_out_and_advance(vn_fcb *f) { f->buffer_file_pos += int32_t(_vn_write_buffer()); }
+
+void put_bytes(vn_fcb *f, const uint8_t *src, uint32_t n) {
+    if (!flows_through(f)) {
+        // The end of a direct record is checked at every byte.
+        for (uint32_t i = 0; i < n; ++i) _vn_put_byte(src[i]);
+        return;
+    }
+    if (n == 0 || io.status != 0) return;
+    if (!f->buffer) return set_status(st_write_failed);
+    while (n > 0) {
+        if (f->buffer_pos >= f->buffer_size) {
+            _vn_next_wr_buffer();
+            if (io.status != 0) return;
+        }
+        const uint32_t room = uint32_t(f->buffer_size - f->buffer_pos);
+        const uint32_t k = room < n ? room : n;
+        std::memcpy(f->buffer + f->buffer_pos, src, k);
+        f->buffer_pos = uint16_t(f->buffer_pos + k);
+        f->record_pos += int32_t(k);
+        f->buffer_dirty = 1;
+        if (f->buffer_count < f->buffer_pos) f->buffer_count = f->buffer_pos;
+        src += k;
+        n -= k;
+    }
+}
 
 } // namespace vn
 
@@ -156,23 +182,18 @@ VN_API void _vn_next_wr_buffer(void) {
 VN_API int32_t _vn_get_byte(void) {
     vn_fcb *f = io.current_fcb;
     if (!f || io.status != 0) return -1;
+    if (byte_at_hand(f)) return take_byte(f);
     if (!f->buffer) {
         set_status(st_read_failed);
         return -1;
     }
     if (!flows_through(f)) {
-        if (f->record_pos >= f->record_length) {
-            set_status(st_end_of_record);
-            return 0;
-        }
-    } else if (f->buffer_pos >= f->buffer_count) {
-        _vn_next_buffer();
-        if (io.status != 0) return -1;
+        set_status(st_end_of_record);
+        return 0;
     }
-    int32_t c = f->buffer[f->buffer_pos];
-    f->buffer_pos = uint16_t(f->buffer_pos + 1u);
-    f->record_pos += 1;
-    return c;
+    _vn_next_buffer();
+    if (io.status != 0) return -1;
+    return take_byte(f);
 }
 
 VN_API void _vn_put_byte(uint8_t c) {

@@ -16,7 +16,27 @@ inline bool is_callback_unit(const vn_fcb *f) { return (f->device & device_callb
 // Writes the buffer out and moves the window past the bytes written.
 void write_out_and_advance(vn_fcb *f);
 
+// Stores n bytes as n calls of _vn_put_byte would: on a sequential or
+// transparent unit with one copy per window.
+void put_bytes(vn_fcb *f, const uint8_t *src, uint32_t n);
+
 // Direct records not yet written hold this byte.
 inline uint8_t fill_byte(const vn_fcb *f) { return (f->formatted & fmt_formatted) ? ' ' : 0; }
+
+// Whether _vn_get_byte has the next byte at hand, with no window to move
+// and no record end to report: loaded, on a sequential or transparent
+// unit; within the record, on any other. The record layer takes such a
+// byte inline (take_byte).
+inline bool byte_at_hand(const vn_fcb *f) {
+    return f->buffer && (flows_through(f) ? f->buffer_pos < f->buffer_count : f->record_pos < f->record_length);
+}
+
+// Takes the byte at buffer_pos and advances the position past it.
+inline int32_t take_byte(vn_fcb *f) {
+    const int32_t c = f->buffer[f->buffer_pos];
+    f->buffer_pos = uint16_t(f->buffer_pos + 1u);
+    f->record_pos += 1;
+    return c;
+}
 
 } // namespace vn

@@ -161,7 +161,9 @@ VN_API int32_t _vn_7_read(void) {
     int32_t n = f->console_read ? host::console_read(f->handle, f->buffer, f->buffer_size)
                                 : host::read_file(f->handle, f->buffer, f->buffer_size);
     if (n <= 0) return n < 0 ? -1 : 0;
-    // A text file ends at its first end-of-file character, as DOS tools left them.
+    // A text file ends at its first end-of-file character, as DOS tools left
+    // them. Only the count is cut: stepping back over bytes the unit wrote
+    // takes the rest of the window from the buffer.
     if ((f->formatted & fmt_formatted) && f->sequential && f->device == 0) {
         if (const void *eof = std::memchr(f->buffer, text_eof, size_t(n)))
             n = int32_t(static_cast<const uint8_t *>(eof) - f->buffer);

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/buffer.h"
+#include "vunowiod/hostfile.h"
 #include "vunowiod/records.h"
 
 namespace vn {
@@ -18,22 +19,31 @@ constexpr uint8_t lf = 10;
 
 int32_t access_failure(uint8_t mode) { return mode == 'w' ? st_write_failed : st_read_failed; }
 
-// Puts the window on direct record m: the window starts at a multiple of
-// buffer_size, which OPEN makes a whole number of records.
-void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
+// Where direct record m lies: its window starts at a multiple of
+// buffer_size, which OPEN makes a whole number of records. False, with the
+// status set, when the record cannot be transferred.
+bool locate_record(const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int32_t &o) {
     if (m < 0) {
         set_status(st_bad_record_number);
-        return;
+        return false;
     }
     int64_t b = int64_t(f->record_length) * m;
-    int64_t o = b % f->buffer_size;
-    int64_t start = b - o;
+    int64_t off = b % f->buffer_size;
     // A record that would not fit the window, or an offset beyond what the
     // FCB can hold, cannot be transferred.
-    if (o + f->record_length > f->buffer_size || start > INT32_MAX) {
+    if (off + f->record_length > f->buffer_size || b - off > INT32_MAX) {
         set_status(access_failure(mode));
-        return;
+        return false;
     }
+    start = int32_t(b - off);
+    o = int32_t(off);
+    return true;
+}
+
+// Puts the window on direct record m.
+void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
+    int32_t start, o;
+    if (io.status != 0 || !locate_record(f, m, mode, start, o)) return;
     if (f->buffer_file_pos != start) {
         _vn_write_buffer();
         if (io.status != 0) return;
@@ -71,6 +81,10 @@ void fill_record(vn_fcb *f) {
 
 void position_direct(vn_fcb *f, int32_t n, uint8_t mode) {
     int32_t m = (f->direct & direct_headerless) ? n - 1 : n;
+    int32_t start, o;
+    // Checked before the fill: a record that cannot be reached must not
+    // first have the file grow by every record in front of it.
+    if (!locate_record(f, m, mode, start, o)) return;
     if (mode == 'w') {
         // Records between the file's end and m are written as fill, so
         // that the file has no gap whose bytes nobody defined.
@@ -159,13 +173,21 @@ VN_API int32_t _vn__back1_sequential(void) {
         _vn_write_buffer();
         f->eof_state = 0;
         if (io.status != 0) return -1;
-        bool clamped = old_start < int32_t(f->buffer_size);
-        f->buffer_file_pos = clamped ? 0 : old_start - f->buffer_size;
+        f->buffer_file_pos = old_start < int32_t(f->buffer_size) ? 0 : old_start - f->buffer_size;
+        uint16_t window = uint16_t(old_start - f->buffer_file_pos);
         _vn_read_buffer();
+        // Reading never passes an end-of-file character, so one that cut this
+        // window short was written by the unit: while the window still lies
+        // wholly in the file, it and what follows it (read into the buffer
+        // all the same) are data here.
+        if (f->buffer_count < window && io.status <= 0 && _vn__lsize() >= uint32_t(old_start)) {
+            io.status = 0;
+            f->eof_state = 0;
+            f->buffer_count = window;
+        }
         if (io.status != 0) return -1;
         if ((f->formatted & fmt_formatted) && f->last_op == 'w') f->formatted |= fmt_reread_written;
-        f->buffer_pos = clamped ? uint16_t(old_start) : f->buffer_count;
-        if (f->buffer_pos == 0) return -1;
+        f->buffer_pos = window;
     }
     f->buffer_pos = uint16_t(f->buffer_pos - 1u);
     f->record_pos -= 1;

@@ -6,6 +6,7 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "files/buffer.h"
 #include "files/record.h"
 #include "format/stmt_flags.h"
 #include "vunowiod/heap.h"
@@ -64,13 +65,26 @@ constexpr const cc_row &cc_lookup(uint8_t c) {
     return cc_other;
 }
 
-void emit(const line_move &m) {
-    for (uint8_t i = 0; i < m.line_ends; ++i) {
-        _vn_put_byte(cr);
-        _vn_put_byte(lf);
+constexpr uint8_t most_line_ends() {
+    uint8_t n = cc_other.normal.line_ends;
+    for (const cc_row &row : cc_table) {
+        if (row.normal.line_ends > n) n = row.normal.line_ends;
+        if (row.after_input.line_ends > n) n = row.after_input.line_ends;
     }
-    if (m.form_feed) _vn_put_byte(form_feed);
-    if (m.overprint) _vn_put_byte(cr);
+    return n;
+}
+
+// The bytes of a line move go into the record as one block.
+void emit(vn_fcb *f, const line_move &m) {
+    uint8_t bytes[2 * most_line_ends() + 2] = {};
+    uint32_t n = 0;
+    for (uint8_t i = 0; i < m.line_ends; ++i) {
+        bytes[n++] = cr;
+        bytes[n++] = lf;
+    }
+    if (m.form_feed) bytes[n++] = form_feed;
+    if (m.overprint) bytes[n++] = cr;
+    put_bytes(f, bytes, n);
 }
 
 // The control character holds column 0 of the new record.
@@ -99,7 +113,7 @@ void start_record(vn_fcb *f, uint8_t c) {
     line_move m = right_column                  ? row.after_input
                   : (pending == '$' && c == '+') ? ends(0)
                                                  : row.normal;
-    emit(m);
+    emit(f, m);
     if (!m.continues) start_columns(f);
 }
 
@@ -131,7 +145,8 @@ VN_API int32_t _vn_get_fmt_byte(void) {
     if (f->input_at_eor) {
         f->record_pos += 1;
     } else {
-        c = _vn_get_byte();
+        // The common case without the call: a byte with no window to move.
+        c = byte_at_hand(f) ? take_byte(f) : _vn_get_byte();
     }
     if (f->sequential) {
         if (c == cr && io.status == 0) {

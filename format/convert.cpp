@@ -1,10 +1,12 @@
 // Digit strings to numbers: integers, REAL*8 values in extended precision,
 // and the scaled store of a converted value into an item.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "core/state.h"
 #include "core/status.h"
+#include "format/byte_class.h"
 #include "format/element.h"
 #include "format/real_digits.h"
 #include "format/scan.h"
@@ -26,11 +28,13 @@ void store_truncated(double v, void *base, int32_t index) {
     }
     store_element<T>(base, index, T(v));
 }
-} // namespace
 
-digit_value digit_string_value(const char *text) {
-    digit_value r{0, false, false};
-    if (is_sign(*text)) r.negative = *text++ == '-';
+// Adds the digits of text to r, which holds the value of n digits before them.
+digit_value more_digits(digit_value r, const char *text, int32_t n) {
+    // No nineteen digits exceed 64 bits: only the digits after them are tested.
+    constexpr int32_t safe_digits = 19;
+    for (; *text && n < safe_digits; ++text, ++n)
+        r.magnitude = r.magnitude * 10 + (uint64_t(uint8_t(*text)) - '0');
     constexpr uint64_t max = std::numeric_limits<uint64_t>::max();
     for (; *text; ++text) {
         const uint64_t d = uint64_t(uint8_t(*text)) - '0';
@@ -38,6 +42,22 @@ digit_value digit_string_value(const char *text) {
         r.magnitude = r.magnitude * 10 + d;
     }
     return r;
+}
+} // namespace
+
+digit_value digit_string_value(const char *text) {
+    digit_value r{0, false, false};
+    if (is_sign(*text)) r.negative = *text++ == '-';
+    return more_digits(r, text, 0);
+}
+
+digit_value digit_string_value(const dec_scan &s) {
+    const char *text = s.text;
+    digit_value r{0, false, false};
+    if (is_sign(*text)) r.negative = *text++ == '-';
+    const bytes8::digit_prefix head = bytes8::leading_digits(reinterpret_cast<const uint8_t *>(text), 16);
+    r.magnitude = head.value;
+    return more_digits(r, text + head.count, int32_t(head.count));
 }
 
 bool to_int64(const digit_value &d, int64_t &out) {
@@ -94,21 +114,41 @@ extern "C" VN_API double *_vn_ascii_to_float(vn_dec_scan *s) {
     const char *p = s->text;
     const bool negative = *p == '-';
     if (is_sign(*p)) ++p;
+    // While 10v + d stays below 2^53 the double of every step is exact, so
+    // an integer holds the same value; from the first step that rounds on,
+    // the steps are taken in extended precision. Up to fifteen leading
+    // digits (below 10^15) come in one step, never more than the loop would
+    // take (digits <= consumed); the text's whole buffer is readable.
+    constexpr uint64_t exact_limit = uint64_t(1) << 53;
+    const uint32_t most = uint32_t(std::clamp<int32_t>(s->consumed + 1, 0, 15));
+    const bytes8::digit_prefix head = bytes8::leading_digits(reinterpret_cast<const uint8_t *>(p), most);
+    uint64_t exact = head.value;
+    bool is_exact = true;
     double v = 0.0;
-    int32_t digits = 0, fraction = 0;
+    int32_t digits = int32_t(head.count), fraction = 0;
     bool point = false;
-    for (; digits <= s->consumed; ++p) {
+    for (p += head.count; digits <= s->consumed; ++p) {
         if (*p == '.') {
             point = true;
         } else if (*p >= '0' && *p <= '9') {
-            // Formed in extended precision, stored back to double at every digit.
-            v = double(10.0L * v + (*p - '0'));
+            const int32_t d = *p - '0';
+            if (is_exact && exact * 10 + uint64_t(d) < exact_limit) {
+                exact = exact * 10 + uint64_t(d);
+            } else {
+                if (is_exact) {
+                    v = double(exact);
+                    is_exact = false;
+                }
+                // Formed in extended precision, stored back to double at every digit.
+                v = double(10.0L * v + d);
+            }
             ++digits;
             if (point) ++fraction;
         } else {
             break;  // the NUL, or anything a scan never keeps
         }
     }
+    if (is_exact) v = double(exact);
     if (digits == 0) {
         set_status(st_bad_number);
         v = 0.0;

@@ -2,6 +2,7 @@
 // exactly w characters (fewer when blank fills are suppressed).
 #include "format/edit_int.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -27,7 +28,9 @@ struct field_writer {
     }
     void put(char c) { out[length++] = c; }
     void put(const char *s, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) out[length++] = s[i];
+        if (n <= 0) return;
+        std::memcpy(out + length, s, size_t(n));
+        length += n;
     }
     edit_result done() const { return {length, st_ok}; }
     edit_result overflow(int32_t w) {
@@ -65,8 +68,8 @@ int64_t load_integer(const uint8_t *bytes, item_type type) {
     }
 }
 
-// "00" to "99": the digits are made two at a time, with one 32-bit
-// division by 100 for each pair.
+// "00" to "99": digits are made two at a time, each pair by one 32-bit
+// division by a constant.
 struct digit_pair_table {
     char c[200];
     constexpr digit_pair_table() : c{} {
@@ -97,40 +100,116 @@ constexpr power_of_ten_table powers_of_ten{};
 int32_t decimal_length(uint64_t v) {
     v |= 1;
     const int32_t t = (64 - std::countl_zero(v)) * 1233 >> 12;
-    return t + (v >= powers_of_ten.p[t] ? 1 : 0);
+    return t + int32_t(v >= powers_of_ten.p[t]);
 }
 
-// Writes the decimal digits of v backwards so that the last one lands just
-// before `end`; returns where the first one went. `width` digits at least
-// (zeros in front), for the 8-digit chunks of a 64-bit value.
-char *put_decimal32(char *end, uint32_t v, int32_t width) {
-    char *p = end;
-    while (v >= 100) {
-        const uint32_t pair = v % 100;
-        v /= 100;
-        p -= 2;
-        std::memcpy(p, digit_pairs.c + 2 * pair, 2);
+// The right-hand end of an I field is built in words of 8 columns, in
+// storage order (a word's lowest byte is its leftmost column), and stored a
+// word at a time. Nothing in it branches on the value: with mixed values a
+// branch on the digit count is a guess the processor often loses, and
+// characters stored one by one and then copied stall it.
+constexpr int32_t tail_columns = 24;
+
+constexpr uint64_t repeated(uint8_t c) { return 0x0101010101010101ull * c; }
+
+// By k, the columns of a word from the lead column rightwards (0: the word
+// lies left of the lead column; 9: the lead lies left of the word): the
+// bytes that show a digit, the byte of the lead, and the blanks.
+struct column_mask_table {
+    uint64_t digits[10];
+    uint64_t lead[10];
+    uint64_t blanks[10];
+    constexpr column_mask_table() : digits{}, lead{}, blanks{} {
+        for (int k = 1; k <= 8; ++k) {
+            digits[k] = k == 1 ? 0 : ~0ull << 8 * (9 - k);
+            lead[k] = 0xFFull << 8 * (8 - k);
+        }
+        digits[9] = ~0ull;
+        for (int k = 0; k <= 9; ++k) blanks[k] = repeated(' ') & ~(digits[k] | lead[k]);
     }
-    if (v >= 10) {
-        p -= 2;
-        std::memcpy(p, digit_pairs.c + 2 * v, 2);
-    } else {
-        *--p = char('0' + v);
-    }
-    while (end - p < width) *--p = '0';
-    return p;
+};
+constexpr column_mask_table column_masks{};
+
+uint64_t pair_word(uint32_t v) {
+    uint16_t pair;
+    std::memcpy(&pair, digit_pairs.c + 2 * v, 2);
+    return pair;
 }
 
-// A 64-bit value is cut into 8-digit chunks until it fits 32 bits, so a
-// 32-bit host needs at most two 64-bit divisions.
-void put_decimal(char *end, uint64_t v) {
-    constexpr uint32_t chunk = 100000000;
-    while (v > UINT32_MAX) {
-        end = put_decimal32(end, uint32_t(v % chunk), 8);
-        v /= chunk;
-    }
-    put_decimal32(end, uint32_t(v), 0);
+// The eight digits of v < 10^8 in a word, leading zeros included. Each
+// remainder is taken from its quotient, so that every division by a
+// constant stays a multiplication.
+uint64_t eight_digits(uint32_t v) {
+    const uint32_t high = v / 10000, low = v - high * 10000;
+    const uint32_t a = high / 100, c = low / 100;
+    return pair_word(a) | pair_word(high - a * 100) << 16 | pair_word(c) << 32 |
+           pair_word(low - c * 100) << 48;
 }
+
+// The last 24 decimal digits of v, leading zeros included.
+struct digit_words {
+    uint64_t left, middle, right;
+};
+
+// A value of 32 bits takes 32-bit arithmetic only; a larger one two 64-bit
+// divisions.
+digit_words decimal_digits(uint64_t v) {
+    constexpr uint32_t e8 = 100000000;
+    if (v <= UINT32_MAX) [[likely]] {
+        const uint32_t x = uint32_t(v), high = x / e8;  // below 43
+        return {repeated('0'), (repeated('0') & ~(0xFFFFull << 48)) | pair_word(high) << 48,
+                eight_digits(x - high * e8)};
+    }
+    const uint64_t upper = v / e8, top = upper / e8;  // top below 1845
+    return {eight_digits(uint32_t(top)), eight_digits(uint32_t(upper - top * e8)),
+            eight_digits(uint32_t(v - upper * e8))};
+}
+
+// A word of the field: the digits shown in it, the lead character, blanks.
+// j: the digits shown in this word and the words right of it.
+uint64_t field_word(uint64_t digits, int32_t j, uint64_t lead) {
+    const int32_t k = std::clamp(j + 1, 0, 9);
+    return (digits & column_masks.digits[k]) | (lead & column_masks.lead[k]) | column_masks.blanks[k];
+}
+
+// Stores the last `count` columns (at most 24) of a field whose last n
+// columns are the digits of d, the column before them `lead` (the sign or
+// a blank), and the others blanks. Whole words go from the right; a part
+// word in front is joined with the word after it, so that every store but
+// that of a field under 8 columns is one whole word. Only `count` decides
+// the branches.
+void store_tail(char *out, const digit_words &d, int32_t n, char lead, int32_t count) {
+    if (count <= 0) return;
+    const uint64_t lead_word = repeated(uint8_t(lead));
+    char *end = out + count;
+    const uint64_t right = field_word(d.right, n, lead_word);
+    if (count < 8) {
+        const uint64_t front = right >> 8 * (8 - count);
+        std::memcpy(out, &front, size_t(count));
+        return;
+    }
+    std::memcpy(end - 8, &right, 8);
+    if (count == 8) return;
+    const uint64_t middle = field_word(d.middle, n - 8, lead_word);
+    if (count < 16) {
+        const uint64_t joined = middle >> 8 * (16 - count) | right << 8 * (count - 8);
+        std::memcpy(out, &joined, 8);
+        return;
+    }
+    std::memcpy(end - 16, &middle, 8);
+    if (count == 16) return;
+    const uint64_t left = field_word(d.left, n - 16, lead_word);
+    if (count < 24) {
+        const uint64_t joined = left >> 8 * (24 - count) | middle << 8 * (count - 16);
+        std::memcpy(out, &joined, 8);
+        return;
+    }
+    std::memcpy(end - 24, &left, 8);
+}
+
+// The sign of an I field by [negative][SP], looked up rather than branched
+// on, as is |v|.
+constexpr char signs[2][2] = {{0, '+'}, {'-', '-'}};
 
 constexpr bool is_integer(item_type t) {
     return t == item_type::int1 || t == item_type::int2 || t == item_type::int4 ||
@@ -167,20 +246,30 @@ edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *eleme
     if (!field_width(d, w)) return refused(st_fmt_syntax);
 
     const int64_t v = load_integer(element, type);
-    const uint64_t magnitude = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+    // The sign of v is as unpredictable as its length: |v| without a branch.
+    const uint64_t negative = uint64_t(v >> 63);
+    const uint64_t magnitude = (uint64_t(v) ^ negative) - negative;
     const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length(magnitude);
-    const char sign = nd == 0 ? 0 : v < 0 ? '-' : plus_sign ? '+' : 0;
+    const char sign = nd == 0 ? 0 : signs[v < 0][plus_sign];
     const int32_t n = m > nd ? m : nd;
-    const int32_t blanks = w - n - (sign ? 1 : 0);
-
+    const int32_t shown = n + (sign ? 1 : 0);  // all but the blanks
     field_writer f{field, pair_no_blanks};
-    if (blanks < 0) return f.overflow(w);
-    f.fill(' ', blanks);
-    if (sign) f.put(sign);
-    f.fill('0', n - nd);
-    if (nd > 0) {
+    if (shown > w) return f.overflow(w);
+
+    const digit_words digits = decimal_digits(magnitude);
+    if (n < tail_columns && !pair_no_blanks) {
+        // Digits, sign and blanks in one piece; a wider field has only
+        // blanks before it.
+        f.fill(' ', w - tail_columns);
+        const int32_t count = w < tail_columns ? w : tail_columns;
+        store_tail(field + f.length, digits, n, sign ? sign : ' ', count);
+        f.length += count;
+    } else {
+        f.fill(' ', w - shown);
+        if (sign) f.put(sign);
+        f.fill('0', n - nd);
+        store_tail(field + f.length, digits, nd, ' ', nd);
         f.length += nd;
-        put_decimal(field + f.length, magnitude);
     }
     return f.done();
 }

@@ -21,7 +21,9 @@ struct edit_result {
 // element's bytes as stored (little-endian), SP in effect, blank fills
 // suppressed (list-directed complex pairs), and the field buffer of at
 // least int_field_capacity characters. A width above that capacity cannot
-// come from a compiled format and is refused with 104.
+// come from a compiled format and is refused with 104. An editor stores
+// only the characters it reports, and none when it fails, so the caller
+// may pass the field's place in the unit's window itself.
 
 // Iw.m (code 7; for G on an integer item pass a copy with digits = 1).
 edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *element,

@@ -2,12 +2,11 @@
 // items) and the I editor, both reading their field through the scanner.
 #include <cstdint>
 
-#include "files/record.h"
 #include "format/element.h"
+#include "format/field_scan.h"
 #include "format/read_edit.h"
 #include "format/scan.h"
 #include "support/ctype.h"
-#include "vunowiod/records.h"
 
 namespace vn {
 namespace {
@@ -19,15 +18,16 @@ uint8_t rest_of(int32_t w, const dec_scan &s) { return uint8_t(w - s.consumed); 
 // The exponent after the mantissa, from the character that stopped it (a
 // letter or a sign) to the end of the field. Returns x, or `none` when the
 // field has no exponent; a stray character gives 22640 and `none`.
-int32_t read_exponent(int32_t w, dec_scan &s, int32_t none) {
+template <typename Chars>
+int32_t read_exponent(Chars &in, int32_t w, dec_scan &s, int32_t none) {
     if (s.stop_char == 0 || s.consumed + 1 >= w) return none;
     const uint8_t c = fold_upper(s.stop_char);
     if (c == 'E' || c == 'D') {
-        _vn_get_fmt_byte();
+        in.take();
         ++s.consumed;
-        while (records.last_char == ' ' && s.consumed < w) {
+        while (in.current() == ' ' && s.consumed < w) {
             ++s.consumed;
-            if (s.consumed < w) _vn_get_fmt_byte();
+            if (s.consumed < w) in.take();
         }
     } else if (c != '+' && c != '-') {
         set_status(st_bad_number);
@@ -42,7 +42,7 @@ int32_t read_exponent(int32_t w, dec_scan &s, int32_t none) {
         s.stop_char = 0;
         return 0;
     }
-    _vn_scan_digits(rest_of(w, s), &s);
+    scan_run(in, rest_of(w, s), s);
     return exponent_value(s.text);
 }
 
@@ -52,14 +52,13 @@ void store_low_bits(const input_element &e, const digit_value &v) {
     store_element<T>(e.base, e.index, T(m));
 }
 
-} // namespace
-
-void read_real(const fmt_descriptor &d, const input_element &e) {
+template <typename Chars>
+void real_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     const int32_t w = d.width;
     dec_scan s;
     _vn_init_dec_scan(&s);
-    _vn_get_fmt_byte();
-    _vn_scan_digits(rest_of(w, s), &s);
+    in.take();
+    scan_run(in, rest_of(w, s), s);
     int32_t fraction;
     if (s.stop_char == '.') {
         ++s.consumed;
@@ -68,8 +67,8 @@ void read_real(const fmt_descriptor &d, const input_element &e) {
             fraction = 0;
         } else {
             const int16_t before = s.stored;
-            _vn_get_fmt_byte();
-            _vn_scan_digits(rest_of(w, s), &s);
+            in.take();
+            scan_run(in, rest_of(w, s), s);
             fraction = s.stored - before;
         }
     } else {
@@ -78,20 +77,21 @@ void read_real(const fmt_descriptor &d, const input_element &e) {
     }
     const double v = *_vn_ascii_to_float(&s);
     // The scale factor counts only when the field has no exponent.
-    const int32_t x = read_exponent(w, s, -d.scale);
+    const int32_t x = read_exponent(in, w, s, -d.scale);
     if (s.stop_char != 0) set_status(st_bad_number);
     if (value_stands(st_bad_number)) scaled_store(v, fraction - x, e.type, e.base, e.index, nullptr);
 }
 
-void read_integer(const fmt_descriptor &d, const input_element &e) {
+template <typename Chars>
+void integer_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     dec_scan s;
     _vn_init_dec_scan(&s);
-    _vn_get_fmt_byte();
-    _vn_scan_digits(rest_of(d.width, s), &s);
+    in.take();
+    scan_run(in, rest_of(d.width, s), s);
     if (s.stop_char != 0) set_status(st_bad_number);
     if (!value_stands()) return;
     zero_complete(s);
-    const digit_value v = digit_string_value(s.text);
+    const digit_value v = digit_string_value(s);
     switch (e.type) {
     // INTEGER*4, *2 and *1 keep the low bits of the value, without a check.
     case item_type::int4: store_low_bits<int32_t>(e, v); break;
@@ -111,6 +111,16 @@ void read_integer(const fmt_descriptor &d, const input_element &e) {
         set_status(st_edit_type);
         break;
     }
+}
+
+} // namespace
+
+void read_real(const fmt_descriptor &d, const input_element &e) {
+    read_field(d.width, [&](auto &in) { real_field(in, d, e); });
+}
+
+void read_integer(const fmt_descriptor &d, const input_element &e) {
+    read_field(d.width, [&](auto &in) { integer_field(in, d, e); });
 }
 
 } // namespace vn

@@ -32,7 +32,7 @@ int32_t transfer(void *first, uint32_t count, uint32_t length = item_size(type))
     auto *p = static_cast<uint8_t *>(first);
     const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
     for (uint64_t i = 0; i < elements && io.status == st_ok; ++i, p += length) {
-        fmt_list_process(in_record);
+        fmt_next_descriptor(in_record);
         edit_input(in_record, p, 0, length);
     }
     return io.status;

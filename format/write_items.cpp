@@ -5,6 +5,7 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "files/record.h"
 #include "format/edit_int.h"
 #include "format/edit_real.h"
 #include "format/interpreter.h"
@@ -37,8 +38,22 @@ void put_field(const char *field, const edit_result &r) {
 constexpr int32_t field_capacity =
     int_field_capacity > real_field_capacity ? int_field_capacity : real_field_capacity;
 
+// Every editor's field is at most w characters (L makes one of w = 0).
+constexpr uint32_t field_room(const fmt_descriptor &d) { return d.width > 0 ? d.width : 1; }
+
+// A field that fits the window of a record under way is built right there:
+// an editor writes nothing beyond the length it reports, nor anything at
+// all when it fails.
 template <field_editor edit>
 void edit_field(const fmt_descriptor &d, const out_element &e) {
+    vn_fcb *f = io.current_fcb;
+    if (uint8_t *room = fmt_window_room(f, field_room(d))) {
+        const edit_result r = edit(d, e.type, e.bytes, stmt.plus_sign, stmt.pair_no_blanks,
+                                   reinterpret_cast<char *>(room));
+        if (r.status != st_ok) return set_status(r.status);
+        if (r.length > 0) fmt_window_commit(f, uint32_t(r.length));
+        return;
+    }
     char field[field_capacity];
     put_field(field, edit(d, e.type, e.bytes, stmt.plus_sign, stmt.pair_no_blanks, field));
 }

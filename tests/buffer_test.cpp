@@ -271,6 +271,61 @@ TEST(Buffer, OutputAfterSteppingBackKeepsTheBytesAfterIt) {
     EXPECT_EQ(vntest::read_file(path), "ABCxyFGHIJ");
 }
 
+// An end-of-file character the unit wrote itself is data when stepping
+// back into its window: the reload must not end the window there.
+TEST(Buffer, SteppingBackOverAWrittenEndOfFileCharacter) {
+    struct eof_char_case {
+        std::string written;
+        int32_t steps;
+        int32_t result;
+        std::string after;  // the file once "xy" is written there
+    };
+    const eof_char_case cases[] = {
+        {"AB\x1A" "CDEFGH", 6, 'C', "AB\x1A" "xyEFGH"},
+        {"\x1A" "BCDEFGH", 7, 'B', "\x1A" "xyDEFGH"},  // the window starts with it
+    };
+    for (const eof_char_case &c : cases) {
+        SCOPED_TRACE(c.after);
+        vntest::temp_dir dir;
+        std::string path = dir.file("f");
+        ASSERT_TRUE(connect(sequential_file(path, 4)));
+        start();
+        _vn_set_write_mode();
+        put_text(c.written);
+        EXPECT_EQ(_vn__gpvc(c.steps), c.result);
+        put_text("xy");
+        EXPECT_EQ(finish(), 0);
+        EXPECT_EQ(_vn_flush_unit(10), 0);
+        EXPECT_EQ(vntest::read_file(path), c.after);
+        vntest::close_unit();
+    }
+}
+
+// A record that cannot be positioned is refused before any record in
+// front of it is filled: the file does not grow for a failed transfer.
+TEST(Buffer, UnreachableDirectRecordFillsNothing) {
+    struct reach_case {
+        int32_t rec;
+        uint16_t buffer_size;  // 25: record 2 would straddle two windows
+    };
+    const reach_case cases[] = {{2, 25}, {300000000, 30}};
+    for (const reach_case &c : cases) {
+        SCOPED_TRACE(c.rec);
+        vntest::temp_dir dir;
+        std::string path = dir.file("direct");
+        vn_fcb *f = connect(direct_file(path, 10, c.buffer_size, true, false));
+        ASSERT_TRUE(f);
+        start();
+        int32_t rec = c.rec;
+        _vn_set_record(&rec, 'w');
+        EXPECT_EQ(finish(), vn::st_write_failed);
+        EXPECT_EQ(f->file_records, 1);
+        EXPECT_EQ(_vn_flush_unit(10), 0);
+        EXPECT_EQ(vntest::read_file(path), std::string("\xFB\x0A\x00", 3) + std::string(7, ' '));
+        vntest::close_unit();
+    }
+}
+
 // Console reads: a pipe stands for the console, another for its screen.
 TEST(Buffer, ConsoleReadShowsThePromptFirst) {
     struct prompt_case {

@@ -2,6 +2,7 @@
 // field layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -165,6 +166,66 @@ TEST(EditInt, GOnAnIntegerUsesIWithOneDigit) {
     const vn::edit_result r = vn::edit_i(as_i, int4, zero.data(), false, false, field);
     EXPECT_EQ(std::string(field, r.length), "     0");
     EXPECT_EQ(g.digits, 0);
+}
+
+// Iw.m as its rules lay it out: the magnitude's digits (none for 0 under
+// m = 0), zeros in front up to m, the sign, blanks in front up to w; w
+// asterisks when that does not fit.
+std::string i_field(int64_t v, int w, int m, bool plus_sign, bool no_blanks) {
+    const uint64_t magnitude = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+    std::string body = m == 0 && v == 0 ? "" : std::to_string(magnitude);
+    if (int(body.size()) < m) body.insert(0, size_t(m) - body.size(), '0');
+    if (!body.empty() && (v < 0 || plus_sign)) body.insert(0, 1, v < 0 ? '-' : '+');
+    if (int(body.size()) > w) return std::string(size_t(w > 0 ? w : 0), '*');
+    return (no_blanks ? "" : std::string(size_t(w) - body.size(), ' ')) + body;
+}
+
+// Every digit count and sign of each integer size, at the widths and
+// minimum digit counts around the field's 8-column words and past 24
+// columns, against the rules above; nothing is written past the field.
+TEST(EditInt, IFieldsOfEveryLengthFollowTheirLayout) {
+    std::vector<int64_t> values = {0, INT64_MIN, INT64_MAX, INT64_MIN + 1, 4294967295, 4294967296,
+                                   -4294967296, 99999999, 100000000, 1844674407370955161};
+    for (int64_t p = 1;; p *= 10) {
+        for (int64_t v : {p - 1, p, p + 1, 7 * p}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+        if (p > INT64_MAX / 10) break;
+    }
+    const item_type types[] = {int1, int2, int4, int8};
+    const int widths[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 15, 16, 17, 20, 21,
+                          22, 23, 24, 25, 26, 31, 32, 40, 64, 255};
+    const int digit_counts[] = {0, 1, 2, 5, 9, 10, 11, 19, 20, 21, 22, 23, 24, 25, 30, 255};
+    int failures = 0;
+    for (item_type type : types) {
+        const int size = type == int1 ? 1 : type == int2 ? 2 : type == int4 ? 4 : 8;
+        for (int64_t raw : values) {
+            const bytes element = le(raw, size);
+            const int shift = 64 - 8 * size;
+            const int64_t v = int64_t(uint64_t(raw) << shift) >> shift;  // as the item holds it
+            for (int w : widths)
+                for (int m : digit_counts)
+                    for (int flags = 0; flags < 4; ++flags) {
+                        const bool plus_sign = flags & 1, no_blanks = flags & 2;
+                        const vn::fmt_descriptor d{7, uint16_t(w), int16_t(m), 0, 2, 0};
+                        char field[vn::int_field_capacity + 1];
+                        std::memset(field, '#', sizeof field);
+                        const vn::edit_result r =
+                            vn::edit_i(d, type, element.data(), plus_sign, no_blanks, field);
+                        const std::string expected = i_field(v, w, m, plus_sign, no_blanks);
+                        const bool ok = r.status == 0 && r.length >= 0 &&
+                                        std::string(field, size_t(r.length)) == expected &&
+                                        field[r.length] == '#';
+                        if (!ok && ++failures <= 5)
+                            ADD_FAILURE() << "value " << v << " size " << size << " I" << w << "." << m
+                                          << (plus_sign ? " SP" : "") << (no_blanks ? " no blanks" : "")
+                                          << ": \"" << std::string(field, size_t(std::max(r.length, 0)))
+                                          << "\" expected \"" << expected << "\"";
+                    }
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(EditInt, RadixDigitsOfTheWidestItem) {

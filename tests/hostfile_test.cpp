@@ -58,6 +58,20 @@ TEST(HostFile, MissingFileThatMustExist) {
     EXPECT_FALSE(vntest::file_exists(dir.file("absent.txt")));
 }
 
+// A missing directory is no missing file to an open that would create one:
+// that failure keeps the name for the report.
+TEST(HostFile, MissingDirectory) {
+    vntest::temp_dir dir;
+    const std::string name = dir.file("absent") + char(std::filesystem::path::preferred_separator) + "f.txt";
+    for (uint8_t new_file : {0, 1}) {  // open or create; must not exist
+        vn_fcb *f = open_unit({.name = name, .new_file = new_file});
+        EXPECT_EQ(vn::io.status, vn::st_open_failed) << int(new_file);
+        EXPECT_EQ(f->handle, 0);
+        EXPECT_EQ(f->name_length, name.size()) << int(new_file);
+        vntest::drop_unit();
+    }
+}
+
 TEST(HostFile, ExistingFileThatMustNotExist) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("there.txt"), "keep");
@@ -546,6 +560,24 @@ TEST(HostFile, NamedPipeIsADevice) {
     std::memset(f->buffer, 0, 8);
     ASSERT_EQ(_vn_7_read(), 3);  // what the pipe holds, and no text cut on a device
     EXPECT_EQ(std::string(reinterpret_cast<char *>(f->buffer), 3), "A\x1A" "B");
+}
+
+// A terminal opened by name (FILE='CON' is one) hands its lines over as the
+// console does, ending in CR LF: the record layer ends a record only at a CR.
+TEST(HostFile, TerminalLinesEndWithCrLf) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    vn_fcb *f = open_unit({.name = ptsname(master), .buffer_size = 16});
+    ASSERT_EQ(vn::io.status, 0);
+    EXPECT_EQ(f->device & vn::device_char, vn::device_char);
+    ASSERT_EQ(write(master, "abc\n", 4), 4);
+    int32_t n = _vn_7_read();
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(f->buffer), size_t(n)), "abc\r\n");
+    vntest::drop_unit();
+    close(master);
 }
 
 TEST(HostFile, UnlinkNeverDeletesADeviceName) {

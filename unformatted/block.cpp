@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/buffer.h"
+#include "files/record.h"
 #include "vunowiod/records.h"
 
 namespace vn {
@@ -94,21 +95,10 @@ uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
     return p;
 }
 
+// The first character may be the record's carriage control.
 void put_fmt_sequential(vn_fcb *f, const uint8_t *src, uint32_t n) {
     _vn_put_fmt_byte(src[0]);
-    ++src;
-    --n;
-    while (n > 0 && io.status == 0) {
-        if (f->buffer_pos >= f->buffer_size) {
-            _vn_next_wr_buffer();
-            continue;
-        }
-        uint32_t room = uint32_t(f->buffer_size - f->buffer_pos);
-        uint32_t k = room < n ? room : n;
-        copy_in(f, src, k);
-        src += k;
-        n -= k;
-    }
+    put_bytes(f, src + 1, n - 1);
     if (f->record_pos > f->record_length) f->record_length = f->record_pos;
 }
 
@@ -207,8 +197,13 @@ VN_API void *_vn_get_n_fmt_bytes(void *dest, uint32_t n) {
 VN_API void _vn_put_n_fmt_bytes(const void *src, uint32_t n) {
     vn_fcb *f = io.current_fcb;
     if (!f || io.status != 0 || n == 0) return;
-    if (f->direct & direct_access) _vn_put_n_d(src, n);
-    else put_fmt_sequential(f, static_cast<const uint8_t *>(src), n);
+    if (f->direct & direct_access) return _vn_put_n_d(src, n);
+    if (uint8_t *room = fmt_window_room(f, n)) {
+        std::memcpy(room, src, n);
+        fmt_window_commit(f, n);
+    } else {
+        put_fmt_sequential(f, static_cast<const uint8_t *>(src), n);
+    }
 }
 
 } // extern "C"

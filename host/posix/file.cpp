@@ -224,7 +224,13 @@ open_result open_file(const char *name, file_access access, file_share share,
     if (disposition == file_disposition::must_not_exist) flags |= O_CREAT | O_EXCL;
     else if (disposition != file_disposition::must_exist) flags |= O_CREAT;
     int fd = open_retrying(name, flags, 0666);
-    if (fd < 0) return {0, host_error(errno)};
+    if (fd < 0) {
+        // An open that may create the file finds it missing only when its
+        // directory is: a missing path, as Win32 says, not a missing file.
+        uint32_t error = host_error(errno);
+        if (error == err_file_not_found && (flags & O_CREAT)) error = err_path_not_found;
+        return {0, error};
+    }
     return finish_open(fd, writes, share, disposition == file_disposition::create_anew);
 }
 
@@ -271,6 +277,9 @@ int64_t file_size(handle h) {
 
 int32_t read_file(handle h, void *data, uint32_t n) {
     int fd = fd_of(h);
+    // A terminal is read as the console is: Win32 hands a console's lines
+    // over ending in CR LF, and only a CR ends an input record.
+    if (::isatty(fd)) return console_read(h, data, n);
     if (n > INT32_MAX) n = INT32_MAX;
     auto *p = static_cast<char *>(data);
     uint32_t got = 0;
