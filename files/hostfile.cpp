@@ -15,6 +15,13 @@ namespace vn {
 
 namespace {
 
+bool is_standard_handle(host::handle h) {
+    using host::std_stream;
+    for (std_stream s : {std_stream::input, std_stream::output, std_stream::error})
+        if (h == host::std_handle(s)) return true;
+    return h == io.std_in || h == io.std_out || h == io.std_err;
+}
+
 // A temporary file's full name must fit here, else its creation fails (16520).
 constexpr uint32_t temp_name_size = 1024;
 
@@ -126,8 +133,11 @@ VN_API int32_t _vn_7_open(int8_t for_writing) {
 VN_API int32_t _vn___close(void) {
     vn_fcb *f = io.current_fcb;
     if (!f) return 1;
-    // The console's handles belong to the process: devices are never closed.
-    if (f->device != 0 || f->handle == 0) return 0;
+    // The standard handles belong to the process and are never closed. A
+    // device opened by name has a handle of its own and is closed like a
+    // file: left open, it would leak, and a serial port would refuse the
+    // next OPEN.
+    if (f->handle == 0 || is_standard_handle(f->handle)) return 0;
     bool closed = host::close_file(f->handle);
     f->handle = 0;  // the number may be given out again: never close it twice
     return closed ? 0 : 1;

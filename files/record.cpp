@@ -209,7 +209,7 @@ VN_API void _vn_7_close(void) {
         f->at_record_start = saved;
     }
     _vn_write_buffer();
-    if (f->device == 0 && _vn___close() != 0) set_status(st_close_failed);
+    if (_vn___close() != 0) set_status(st_close_failed);
     if (f->scratch == 1 && _vn__unlink() != 0) set_status(st_delete_failed);
     if (f->buffer) {
         _vn_free(f->buffer);

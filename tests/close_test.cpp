@@ -219,13 +219,17 @@ TEST(Close, FailedHostClose) {
 // file deleted while it is open are POSIX's own: Win32 has no such names,
 // and it refuses to delete an open file.
 #ifndef _WIN32
-TEST(Close, DeviceIsWrittenOutButNotClosed) {
+// A device opened by name has a handle of its own: CLOSE writes it out and
+// closes it (left open it would leak, and a serial port would refuse the
+// next OPEN). The console's standard handles belong to the process.
+TEST(Close, DeviceIsWrittenOutAndItsOwnHandleClosed) {
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     ASSERT_EQ(run_open(10, {.file = "/dev/fd/" + std::to_string(p[1])}), 0);
     vn_fcb *f = unit_fcb(10);
     EXPECT_EQ(f->device, vn::device_char);
     int fd = vn::host::fd_of(f->handle);
+    ASSERT_NE(fd, p[1]);
     ASSERT_EQ(vntest::write_record(10, "first"), 0);
     ASSERT_EQ(put_unended(10, "second"), 0);
     EXPECT_EQ(run_close(10), 0);
@@ -233,10 +237,15 @@ TEST(Close, DeviceIsWrittenOutButNotClosed) {
     char got[32] = {};
     ASSERT_EQ(read(p[0], got, sizeof got), 13);
     EXPECT_EQ(std::string(got, 13), "first\r\nsecond");
-    EXPECT_NE(fcntl(fd, F_GETFD), -1);  // still open
-    close(fd);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);  // the unit's own handle is gone
     close(p[0]);
     close(p[1]);
+}
+
+TEST(Close, ConsoleUnitLeavesTheStandardHandleOpen) {
+    ASSERT_EQ(vntest::write_record(6, " shown"), 0);
+    EXPECT_EQ(run_close(6), 0);
+    EXPECT_NE(fcntl(STDOUT_FILENO, F_GETFD), -1);
 }
 
 TEST(Close, FailedWriteOut) {
