@@ -187,7 +187,9 @@ VN_API int32_t _vn__back1_sequential(void) {
         }
         if (io.status != 0) return -1;
         if ((f->formatted & fmt_formatted) && f->last_op == 'w') f->formatted |= fmt_reread_written;
-        f->buffer_pos = window;
+        // Shorter only when another opener has cut the file meanwhile.
+        f->buffer_pos = f->buffer_count < window ? f->buffer_count : window;
+        if (f->buffer_pos == 0) return -1;
     }
     f->buffer_pos = uint16_t(f->buffer_pos - 1u);
     f->record_pos -= 1;

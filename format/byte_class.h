@@ -64,20 +64,4 @@ constexpr uint64_t digits_value(uint64_t w, uint32_t n) {
     return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
 }
 
-// The leading decimal digits of the sixteen bytes at p, at most `most`
-// (at most 16) of them: their count and value.
-struct digit_prefix {
-    uint32_t count;
-    uint64_t value;
-};
-inline digit_prefix leading_digits(const uint8_t *p, uint32_t most) {
-    static constexpr uint64_t power[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    const uint64_t w0 = load(p), w1 = load(p + 8);
-    const uint32_t n0 = first(nondigits(w0));
-    const uint32_t n1 = n0 < 8 ? 0 : first(nondigits(w1));
-    const uint32_t count = n0 + n1 < most ? n0 + n1 : most;
-    const uint32_t c0 = count < 8 ? count : 8, c1 = count - c0;
-    return {count, digits_value(w0, c0) * power[c1] + digits_value(w1, c1)};
-}
-
 } // namespace vn::bytes8

@@ -1,12 +1,10 @@
 // Digit strings to numbers: integers, REAL*8 values in extended precision,
 // and the scaled store of a converted value into an item.
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "core/state.h"
 #include "core/status.h"
-#include "format/byte_class.h"
 #include "format/element.h"
 #include "format/real_digits.h"
 #include "format/scan.h"
@@ -49,15 +47,6 @@ digit_value digit_string_value(const char *text) {
     digit_value r{0, false, false};
     if (is_sign(*text)) r.negative = *text++ == '-';
     return more_digits(r, text, 0);
-}
-
-digit_value digit_string_value(const dec_scan &s) {
-    const char *text = s.text;
-    digit_value r{0, false, false};
-    if (is_sign(*text)) r.negative = *text++ == '-';
-    const bytes8::digit_prefix head = bytes8::leading_digits(reinterpret_cast<const uint8_t *>(text), 16);
-    r.magnitude = head.value;
-    return more_digits(r, text + head.count, int32_t(head.count));
 }
 
 bool to_int64(const digit_value &d, int64_t &out) {
@@ -116,18 +105,14 @@ extern "C" VN_API double *_vn_ascii_to_float(vn_dec_scan *s) {
     if (is_sign(*p)) ++p;
     // While 10v + d stays below 2^53 the double of every step is exact, so
     // an integer holds the same value; from the first step that rounds on,
-    // the steps are taken in extended precision. Up to fifteen leading
-    // digits (below 10^15) come in one step, never more than the loop would
-    // take (digits <= consumed); the text's whole buffer is readable.
+    // the steps are taken in extended precision.
     constexpr uint64_t exact_limit = uint64_t(1) << 53;
-    const uint32_t most = uint32_t(std::clamp<int32_t>(s->consumed + 1, 0, 15));
-    const bytes8::digit_prefix head = bytes8::leading_digits(reinterpret_cast<const uint8_t *>(p), most);
-    uint64_t exact = head.value;
+    uint64_t exact = 0;
     bool is_exact = true;
     double v = 0.0;
-    int32_t digits = int32_t(head.count), fraction = 0;
+    int32_t digits = 0, fraction = 0;
     bool point = false;
-    for (p += head.count; digits <= s->consumed; ++p) {
+    for (; digits <= s->consumed; ++p) {
         if (*p == '.') {
             point = true;
         } else if (*p >= '0' && *p <= '9') {

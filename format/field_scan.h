@@ -3,6 +3,7 @@
 // that lies whole in the loaded window.
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -18,12 +19,26 @@
 
 namespace vn {
 
+// The value of the digits a scan keeps, summed as they are kept, so that
+// an editor converts its field without walking the text again. It is exact
+// while there are at most 19 digits; beyond, the text decides.
+struct digit_sum {
+    static constexpr int32_t exact_digits = 19;
+    uint64_t value = 0;
+    int32_t digits = 0;
+    void add(char c) {
+        value = value * 10 + uint64_t(c - '0');
+        ++digits;
+    }
+    bool exact() const { return digits <= exact_digits; }
+};
+
 // A character source: current() is the character under examination (the
-// last one taken), take() takes the next. run() tells how many of the
-// characters after the current one, at most `most`, are of one kind, and
-// take_run() takes that many at once (copying them when `to` is given): a
-// source that sees ahead lets the scan keep a run of digits or skip a run
-// of blanks in one step.
+// last one taken), take() takes the next. A source that sees ahead lets
+// the scan handle a run of digits or blanks in one step: run() tells how
+// many of the characters after the current one, at most `most`, are of one
+// kind; skip_run() takes that many blanks, keep_run() that many digits,
+// copying them to the text and adding them to the sum.
 enum class char_kind { digit, blank };
 
 // Through the record layer, one character at a time, with all its rules
@@ -33,7 +48,8 @@ struct record_chars {
     void take() { _vn_get_fmt_byte(); }
     template <char_kind>
     uint32_t run(uint32_t) const { return 0; }
-    void take_run(uint32_t, char *) {}
+    void skip_run(uint32_t) {}
+    void keep_run(uint32_t, char *, digit_sum &) {}
 };
 
 // Straight from the window, for a field the record layer would hand over
@@ -51,47 +67,64 @@ struct window_chars {
         last = io.status == st_ok ? *next++ : ' ';
     }
 
+    // The eight characters from p (before the field's end) on, with zero
+    // bytes for those beyond the end.
+    uint64_t word_at(const uint8_t *p) const {
+        const ptrdiff_t left = end - p;
+        if (left >= 8) return bytes8::load(p);
+        if (end - first >= 8) return bytes8::load(end - 8) >> (8 * (8 - left));
+        uint64_t w = 0;
+        for (ptrdiff_t i = 0; i < left; ++i) w |= uint64_t(p[i]) << (8 * i);
+        return w;
+    }
+
     template <char_kind kind>
     uint32_t run(uint32_t most) const {
         // With a status set, characters come one at a time, as blanks.
         if (io.status != st_ok) return 0;
         most = std::min(most, uint32_t(end - next));
-        const auto others = [](uint64_t w) {
-            return kind == char_kind::digit ? bytes8::nondigits(w) : bytes8::other_than(w, ' ');
-        };
-        if (end - first < 8) {
-            uint32_t k = 0;
-            while (k < most && !(others(next[k]) & 0x80)) ++k;
-            return k;
-        }
         for (uint32_t k = 0; k < most; k += 8) {
-            // Eight bytes from next + k; near the field's end its last eight,
-            // shifted to start there (what comes in behind counts as of the
-            // kind, and `most` cuts it off).
-            const uint8_t *p = next + k;
-            const uint64_t m = end - p >= 8 ? others(bytes8::load(p))
-                                            : others(bytes8::load(end - 8)) >> (8 * (p - (end - 8)));
-            if (m) return std::min(k + bytes8::first(m), most);
+            const uint64_t w = word_at(next + k);
+            const uint64_t others = kind == char_kind::digit ? bytes8::nondigits(w) : bytes8::other_than(w, ' ');
+            if (others) return std::min(k + bytes8::first(others), most);
         }
         return most;
     }
 
-    void take_run(uint32_t k, char *to) {
+    void skip_run(uint32_t k) {
         if (k == 0) return;
-        if (to) bytes8::copy(to, next, k);
+        next += k;
+        last = next[-1];
+    }
+
+    void keep_run(uint32_t k, char *to, digit_sum &sum) {
+        if (k == 0) return;
+        bytes8::copy(to, next, k);
+        if (sum.digits + int32_t(k) <= digit_sum::exact_digits) {
+            static constexpr uint64_t power[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+            for (uint32_t i = 0; i < k; i += 8) {
+                const uint32_t n = std::min(k - i, 8u);
+                sum.value = sum.value * power[n] + bytes8::digits_value(word_at(next + i), n);
+            }
+        }
+        sum.digits += int32_t(k);
         next += k;
         last = next[-1];
     }
 };
 
-// Whether any of the n bytes at p is a CR.
+// Whether any of the n bytes at p is a CR, a word at a time (the last word
+// overlapping the one before).
 inline bool holds_cr(const uint8_t *p, uint32_t n) {
-    uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (bytes8::other_than(bytes8::load(p + i), '\r') != bytes8::highs) return true;
-    for (; i < n; ++i)
-        if (p[i] == '\r') return true;
-    return false;
+    const auto has_cr = [](uint64_t w) { return bytes8::other_than(w, '\r') != bytes8::highs; };
+    if (n < 8) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (p[i] == '\r') return true;
+        return false;
+    }
+    for (uint32_t i = 0; i + 8 < n; i += 8)
+        if (has_cr(bytes8::load(p + i))) return true;
+    return has_cr(bytes8::load(p + n - 8));
 }
 
 // Whether the n characters at the position are in the window so that
@@ -134,11 +167,13 @@ void read_field(int32_t w, Edit &&edit) {
 }
 
 // One run of sign and digits from in.current(), taking at most `limit`
-// characters (_vn_scan_digits over any source). Does nothing once a status
-// is set. The 31st character to keep is refused with 22640, and the run
-// goes on over the rest of its limit (blanks, once a status is set).
+// characters (_vn_scan_digits over any source); the digits kept are also
+// added to the sum. Does nothing once a status is set. The 31st character
+// to keep is refused with 22640, and the run goes on over the rest of its
+// limit (blanks, once a status is set). Inlined into each editor, so that
+// the source stays in registers from one run to the next.
 template <typename Chars>
-void scan_run(Chars &source, uint8_t limit, dec_scan &s) {
+[[gnu::always_inline]] inline void scan_run(Chars &source, uint8_t limit, dec_scan &s, digit_sum &sum) {
     if (io.status != st_ok) return;
     // Copies of the source and of the counts stay in registers over the run.
     Chars in = source;
@@ -147,8 +182,9 @@ void scan_run(Chars &source, uint8_t limit, dec_scan &s) {
     uint8_t stop = 0;
     int32_t count = 0;
     const auto keep = [&](char c) {
-        if (stored < scan_text_capacity) s.text[stored++] = c;
-        else set_status(st_bad_number);
+        if (stored >= scan_text_capacity) return set_status(st_bad_number);
+        s.text[stored++] = c;
+        if (c != '+' && c != '-') sum.add(c);
     };
     for (;; in.take()) {
         const int32_t c = in.current();
@@ -159,7 +195,7 @@ void scan_run(Chars &source, uint8_t limit, dec_scan &s) {
             started = true;
             keep(char(c));
             const uint32_t k = in.template run<char_kind::digit>(std::min(ahead, uint32_t(scan_text_capacity - stored)));
-            in.take_run(k, s.text + stored);
+            in.keep_run(k, s.text + stored, sum);
             stored += int32_t(k);
             count += int32_t(k);
         } else if (c == '+' || c == '-') {
@@ -178,7 +214,7 @@ void scan_run(Chars &source, uint8_t limit, dec_scan &s) {
                 keep('0');
             } else {
                 const uint32_t k = in.template run<char_kind::blank>(ahead);  // skipped
-                in.take_run(k, nullptr);
+                in.skip_run(k);
                 count += int32_t(k);
             }
         } else if (c == ',') {
@@ -198,6 +234,24 @@ void scan_run(Chars &source, uint8_t limit, dec_scan &s) {
     s.started = 1;
     s.consumed = int16_t(s.consumed + count);
     source = in;
+}
+
+// The value _vn_ascii_to_float gives the scan's text, from the sum when
+// every step of its loop is exact (at least one digit and at most as many
+// as it takes, the value below 2^53); otherwise from the text.
+inline double text_real(dec_scan &s, const digit_sum &sum) {
+    constexpr uint64_t exact_limit = uint64_t(1) << 53;
+    if (sum.digits == 0 || sum.digits > s.consumed + 1 || !sum.exact() || sum.value >= exact_limit)
+        return *_vn_ascii_to_float(&s);
+    const double v = double(sum.value);
+    return s.text[0] == '-' ? -v : v;
+}
+
+// The value digit_string_value gives the scan's text, from the sum while
+// it is exact.
+inline digit_value text_integer(const dec_scan &s, const digit_sum &sum) {
+    if (!sum.exact()) return digit_string_value(s.text);
+    return {sum.value, s.text[0] == '-', false};
 }
 
 } // namespace vn

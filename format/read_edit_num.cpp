@@ -42,7 +42,8 @@ int32_t read_exponent(Chars &in, int32_t w, dec_scan &s, int32_t none) {
         s.stop_char = 0;
         return 0;
     }
-    scan_run(in, rest_of(w, s), s);
+    digit_sum exponent_digits;
+    scan_run(in, rest_of(w, s), s, exponent_digits);
     return exponent_value(s.text);
 }
 
@@ -57,8 +58,9 @@ void real_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     const int32_t w = d.width;
     dec_scan s;
     _vn_init_dec_scan(&s);
+    digit_sum mantissa;
     in.take();
-    scan_run(in, rest_of(w, s), s);
+    scan_run(in, rest_of(w, s), s, mantissa);
     int32_t fraction;
     if (s.stop_char == '.') {
         ++s.consumed;
@@ -68,14 +70,14 @@ void real_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
         } else {
             const int16_t before = s.stored;
             in.take();
-            scan_run(in, rest_of(w, s), s);
+            scan_run(in, rest_of(w, s), s, mantissa);
             fraction = s.stored - before;
         }
     } else {
         zero_complete(s);
         fraction = d.digits;  // the point is implied d digits from the right
     }
-    const double v = *_vn_ascii_to_float(&s);
+    const double v = text_real(s, mantissa);
     // The scale factor counts only when the field has no exponent.
     const int32_t x = read_exponent(in, w, s, -d.scale);
     if (s.stop_char != 0) set_status(st_bad_number);
@@ -86,12 +88,13 @@ template <typename Chars>
 void integer_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     dec_scan s;
     _vn_init_dec_scan(&s);
+    digit_sum digits;
     in.take();
-    scan_run(in, rest_of(d.width, s), s);
+    scan_run(in, rest_of(d.width, s), s, digits);
     if (s.stop_char != 0) set_status(st_bad_number);
     if (!value_stands()) return;
     zero_complete(s);
-    const digit_value v = digit_string_value(s);
+    const digit_value v = text_integer(s, digits);
     switch (e.type) {
     // INTEGER*4, *2 and *1 keep the low bits of the value, without a check.
     case item_type::int4: store_low_bits<int32_t>(e, v); break;

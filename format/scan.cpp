@@ -21,7 +21,8 @@ extern "C" VN_API void _vn_init_dec_scan(vn_dec_scan *s) {
 
 extern "C" VN_API void _vn_scan_digits(uint8_t limit, vn_dec_scan *s) {
     record_chars in;
-    scan_run(in, limit, *s);
+    digit_sum unused;
+    scan_run(in, limit, *s, unused);
 }
 
 extern "C" VN_API void _vn_EOL_FF(void) {

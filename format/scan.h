@@ -26,8 +26,6 @@ struct digit_value {
     bool overflow;
 };
 digit_value digit_string_value(const char *text);
-// The same for the text of a scan record, read a word at a time.
-digit_value digit_string_value(const dec_scan &s);
 
 // The value as a signed 64-bit integer; false when it lies outside that range.
 bool to_int64(const digit_value &d, int64_t &out);

@@ -55,7 +55,9 @@ void clear_item_flags() {
 
 // The start on a sequential unit. A record left open by an ADVANCE='NO'
 // statement is continued: this statement's columns count from where that
-// one stopped.
+// one stopped, and only a gap that a WRITE left (X, TR) is still to come. A
+// READ leaves none: its record_length is the input record's, not a
+// high-water mark, and would put the position before column 1.
 void begin_sequential_record(vn_fcb *f, advance_mode advance) {
     ++f->record_number;
     _vn_set_write_mode();
@@ -64,9 +66,17 @@ void begin_sequential_record(vn_fcb *f, advance_mode advance) {
     f->eof_state = 0;
     f->prev_nonadvancing = f->nonadvancing;
     f->nonadvancing = advance == advance_no;
-    f->record_pos = f->prev_nonadvancing ? f->record_pos - f->record_length : 0;
+    const int32_t gap = f->record_pos - f->record_length;
+    f->record_pos = f->prev_nonadvancing && gap > 0 ? gap : 0;
     f->record_length = 0;
     f->tab_origin = f->record_pos;
+}
+
+// REC= selects a record that starts at column 1, wherever the unit's last
+// statement (a failed one among them) left its tab origin.
+void begin_direct_record(vn_fcb *f, int32_t *rec) {
+    _vn_set_record(rec, 'w');
+    if (io.status == st_ok) f->tab_origin = f->record_pos;
 }
 
 // A start that fails leaves the unit's record and carriage control as the
@@ -80,7 +90,7 @@ int32_t begin_write(int32_t unit, const vn_fmt_ref &format, int32_t *rec, advanc
         return io.status;
     }
     if (f->unformatted) set_status(st_not_formatted);
-    else if (f->direct & direct_access) _vn_set_record(rec, 'w');
+    else if (f->direct & direct_access) begin_direct_record(f, rec);
     else if (rec) set_status(st_rec_sequential);
     else begin_sequential_record(f, advance);
 

@@ -317,8 +317,8 @@ TEST(Record, ColumnMovesOnADeviceStayInItsBuffer) {
         EXPECT_EQ(finish(), 0);
         EXPECT_EQ(p.available(), c.sent);
         EXPECT_EQ(vntest::close_unit(), 0);
-        EXPECT_TRUE(p.put("open"));  // a device is never closed
-        EXPECT_EQ(p.available(), "open");
+        p.write_end = 0;  // the unit owned the write end, and CLOSE closed it
+        EXPECT_EQ(p.available(), "");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/test_util.h"
 #include "support/write_util.h"
 #include "vunowiod/format.h"
+#include "vunowiod/read.h"
 #include "vunowiod/records.h"
 #include "vunowiod/statement.h"
 
@@ -152,6 +153,39 @@ TEST(FormattedWrite, NonAdvancingRecordsAreContinued) {
     }
 }
 
+// A WRITE after a non-advancing READ goes on from where the READ stopped,
+// with that column as its tab origin: the record's rest gives way to it.
+TEST(FormattedWrite, WriteContinuesARecordLeftOpenByARead) {
+    struct read_write_case {
+        std::string format;
+        std::string bytes;
+    };
+    const std::vector<read_write_case> cases = {
+        {"('XY')", "abXY\r\n"},
+        {"('XY',TL1,'Z')", "abXZ\r\n"},
+        {"('XY',T1,'Z')", "abZY\r\n"},
+        {"(2X,'Z')", "ab  Z\r\n"},
+    };
+    for (const read_write_case &c : cases) {
+        SCOPED_TRACE(c.format);
+        temp_dir dir;
+        const std::string path = dir.file("in.txt");
+        write_file(path, "abcdef\r\nghij\r\n");
+        set_options(0, 4096);
+        open_args a;
+        a.file = path;
+        ASSERT_EQ(run_open(unit, a), 0);
+        const bytes a2 = compile("(A2)");
+        char got[2];
+        ASSERT_EQ(_vn_intzfa(unit, 0, "NO", 2, a2.data(), 1, nullptr, 0, 0), 0);
+        ASSERT_EQ(_vn_inchr(got, 2, 1), 0);
+        ASSERT_EQ(_vn_indnf(), 0);
+        EXPECT_EQ(write_unit(unit, c.format, {}).status, 0);
+        EXPECT_EQ(run_close(unit), 0);
+        EXPECT_EQ(read_file(path), c.bytes);
+    }
+}
+
 // An ADVANCE='NO' start that fails on another unit must not make the next
 // plain WRITE non-advancing.
 TEST(FormattedWrite, FailedNonAdvancingStartDoesNotLinger) {
@@ -268,6 +302,25 @@ TEST(FormattedWrite, DirectAccessRecords) {
                                      "ab    "
                                      "  1   "
                                      "  2   ");
+}
+
+// A READ that fails on its '/' leaves the unit's column where it stopped;
+// the next WRITE's record still starts at column 1.
+TEST(FormattedWrite, DirectRecordStartsAtColumnOneAfterAFailedStatement) {
+    open_args a;
+    a.access = "DIRECT";
+    a.form = "FORMATTED";
+    a.recl = 6;
+    connected_file file(a, 1);
+    int32_t rec = 1;
+    EXPECT_EQ(write_unit(unit, "('aaaaaa')", {}, nullptr, &rec).status, 0);
+    const bytes two_records = compile("(A3,/,A3)");
+    char got[6];
+    ASSERT_EQ(_vn_intzf(unit, two_records.data(), 1, &rec, 0, 0), 0);
+    EXPECT_EQ(_vn_inchr(got, 3, 2), vn::st_past_last_record);
+    EXPECT_EQ(_vn_indnf(), vn::st_past_last_record);
+    EXPECT_EQ(write_unit(unit, "('xy',T1,'Z')", {}, nullptr, &rec).status, 0);
+    EXPECT_EQ(file.close_and_read(), "Zy    ");
 }
 
 TEST(FormattedWrite, InternalFileRecords) {
