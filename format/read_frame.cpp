@@ -70,6 +70,9 @@ int32_t begin_read(int32_t unit, const vn_fmt_ref &format, int32_t *rec, uint8_t
         _vn_set_record(rec, 'r');
         // A record beyond the end is an error, not an end of file.
         if (io.status == st_end_of_file) io.status = st_past_last_record;
+        // T and TL count from the record's start, whatever column a failed
+        // statement left behind.
+        if (io.status == st_ok) f->tab_origin = f->record_pos;
     } else if (rec) {
         set_status(st_rec_sequential);
     } else {

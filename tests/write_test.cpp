@@ -323,6 +323,27 @@ TEST(FormattedWrite, DirectRecordStartsAtColumnOneAfterAFailedStatement) {
     EXPECT_EQ(file.close_and_read(), "Zy    ");
 }
 
+TEST(FormattedWrite, DirectReadStartsAtColumnOneAfterAFailedStatement) {
+    open_args a;
+    a.access = "DIRECT";
+    a.form = "FORMATTED";
+    a.recl = 6;
+    connected_file file(a, 1);
+    int32_t rec = 1;
+    EXPECT_EQ(write_unit(unit, "('abcdef')", {}, nullptr, &rec).status, 0);
+    const bytes two_records = compile("(A3,/,A3)");
+    char got[6];
+    ASSERT_EQ(_vn_intzf(unit, two_records.data(), 1, &rec, 0, 0), 0);
+    EXPECT_EQ(_vn_inchr(got, 3, 2), vn::st_past_last_record);
+    EXPECT_EQ(_vn_indnf(), vn::st_past_last_record);
+    const bytes first_column = compile("(T1,A1)");
+    char first = 0;
+    ASSERT_EQ(_vn_intzf(unit, first_column.data(), 1, &rec, 0, 0), 0);
+    EXPECT_EQ(_vn_inchr(&first, 1, 1), 0);
+    EXPECT_EQ(_vn_indnf(), 0);
+    EXPECT_EQ(first, 'a');
+}
+
 TEST(FormattedWrite, InternalFileRecords) {
     // Each record is blank-filled when the WRITE reaches it.
     outcome o = write_internal("('ab',/,'c')", 4, {}, 3);
