@@ -55,7 +55,7 @@ inline vn_fcb *make_unit(const unit_spec &s) {
     return f;
 }
 
-// make_unit, then the host open with the spec's status flags. Returns the
+// make_unit, then the host open with the given open status flags. Returns the
 // current FCB; the outcome is in vn::io.status and the FCB's handle.
 inline vn_fcb *open_unit(const unit_spec &s) {
     if (!make_unit(s)) return nullptr;
