@@ -305,40 +305,40 @@ TEST(FormattedWrite, DirectAccessRecords) {
 }
 
 // A READ that fails on its '/' leaves the unit's column where it stopped;
-// the next WRITE's record still starts at column 1.
-TEST(FormattedWrite, DirectRecordStartsAtColumnOneAfterAFailedStatement) {
-    open_args a;
-    a.access = "DIRECT";
-    a.form = "FORMATTED";
-    a.recl = 6;
-    connected_file file(a, 1);
+// the next statement's record still starts at column 1, for a WRITE as for
+// a READ.
+struct direct_after_failed_read {
+    direct_after_failed_read() {
+        int32_t one = 1;
+        EXPECT_EQ(write_unit(unit, "('abcdef')", {}, nullptr, &one).status, 0);
+        const bytes two_records = compile("(A3,/,A3)");
+        char got[6];
+        EXPECT_EQ(_vn_intzf(unit, two_records.data(), 1, &one, 0, 0), 0);
+        EXPECT_EQ(_vn_inchr(got, 3, 2), vn::st_past_last_record);
+        EXPECT_EQ(_vn_indnf(), vn::st_past_last_record);
+    }
+    static open_args direct() {
+        open_args a;
+        a.access = "DIRECT";
+        a.form = "FORMATTED";
+        a.recl = 6;
+        return a;
+    }
+    connected_file file{direct(), 1};
     int32_t rec = 1;
-    EXPECT_EQ(write_unit(unit, "('aaaaaa')", {}, nullptr, &rec).status, 0);
-    const bytes two_records = compile("(A3,/,A3)");
-    char got[6];
-    ASSERT_EQ(_vn_intzf(unit, two_records.data(), 1, &rec, 0, 0), 0);
-    EXPECT_EQ(_vn_inchr(got, 3, 2), vn::st_past_last_record);
-    EXPECT_EQ(_vn_indnf(), vn::st_past_last_record);
-    EXPECT_EQ(write_unit(unit, "('xy',T1,'Z')", {}, nullptr, &rec).status, 0);
-    EXPECT_EQ(file.close_and_read(), "Zy    ");
+};
+
+TEST(FormattedWrite, DirectRecordStartsAtColumnOneAfterAFailedStatement) {
+    direct_after_failed_read u;
+    EXPECT_EQ(write_unit(unit, "('xy',T1,'Z')", {}, nullptr, &u.rec).status, 0);
+    EXPECT_EQ(u.file.close_and_read(), "Zy    ");
 }
 
 TEST(FormattedWrite, DirectReadStartsAtColumnOneAfterAFailedStatement) {
-    open_args a;
-    a.access = "DIRECT";
-    a.form = "FORMATTED";
-    a.recl = 6;
-    connected_file file(a, 1);
-    int32_t rec = 1;
-    EXPECT_EQ(write_unit(unit, "('abcdef')", {}, nullptr, &rec).status, 0);
-    const bytes two_records = compile("(A3,/,A3)");
-    char got[6];
-    ASSERT_EQ(_vn_intzf(unit, two_records.data(), 1, &rec, 0, 0), 0);
-    EXPECT_EQ(_vn_inchr(got, 3, 2), vn::st_past_last_record);
-    EXPECT_EQ(_vn_indnf(), vn::st_past_last_record);
+    direct_after_failed_read u;
     const bytes first_column = compile("(T1,A1)");
     char first = 0;
-    ASSERT_EQ(_vn_intzf(unit, first_column.data(), 1, &rec, 0, 0), 0);
+    ASSERT_EQ(_vn_intzf(unit, first_column.data(), 1, &u.rec, 0, 0), 0);
     EXPECT_EQ(_vn_inchr(&first, 1, 1), 0);
     EXPECT_EQ(_vn_indnf(), 0);
     EXPECT_EQ(first, 'a');
