@@ -49,9 +49,6 @@ constexpr uint64_t nondigits(uint64_t w) {
     return (w | above_9 | ~from_0) & highs;
 }
 
-// The index of the first byte flagged in a mask of high bits; 8 for none.
-constexpr uint32_t first(uint64_t mask) { return uint32_t(std::countr_zero(mask)) / 8; }
-
 // The value of the first n (at most 8) bytes of w, all decimal digits. The
 // n digits move to the top bytes with zeros below them (in two shifts, so
 // that n = 0 shifts by 64 without fault), then pairs, fours and eights of

@@ -3,6 +3,7 @@
 // that lies whole in the loaded window.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,7 +87,7 @@ struct window_chars {
         for (uint32_t k = 0; k < most; k += 8) {
             const uint64_t w = word_at(next + k);
             const uint64_t others = kind == char_kind::digit ? bytes8::nondigits(w) : bytes8::other_than(w, ' ');
-            if (others) return std::min(k + bytes8::first(others), most);
+            if (others) return std::min(k + uint32_t(std::countr_zero(others)) / 8, most);
         }
         return most;
     }
@@ -181,6 +182,8 @@ template <typename Chars>
     bool started = s.started != 0;
     uint8_t stop = 0;
     int32_t count = 0;
+    // Nothing a scan takes changes the statement's modes.
+    const bool list_directed = stmt.list_directed != 0, blank_zero = stmt.bz_mode != 0;
     const auto keep = [&](char c) {
         if (stored >= scan_text_capacity) return set_status(st_bad_number);
         s.text[stored++] = c;
@@ -206,11 +209,11 @@ template <typename Chars>
             started = true;
             keep(char(c));
         } else if (c == ' ') {
-            if (stmt.list_directed) {
+            if (list_directed) {
                 stop = ' ';
                 break;
             }
-            if (started && stmt.bz_mode) {
+            if (started && blank_zero) {
                 keep('0');
             } else {
                 const uint32_t k = in.template run<char_kind::blank>(ahead);  // skipped

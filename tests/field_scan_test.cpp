@@ -1,0 +1,339 @@
+// Numeric fields read straight from the window against the same fields read
+// character by character through the record layer: value, status, position
+// and last character agree, for a table of edge cases and for many random
+// fields; the word-at-a-time byte tests against their one-byte meaning; the
+// conversions from the digit sum against the conversions of the text.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "files/record.h"
+#include "format/byte_class.h"
+#include "format/field_scan.h"
+#include "format/fmt_code.h"
+#include "format/read_edit.h"
+#include "format/stmt_flags.h"
+#include "format/write_frame.h"
+#include "support/read_setup.h"
+#include "support/test_util.h"
+
+namespace {
+
+using vn::item_type;
+
+struct field_case {
+    std::string field;  // exactly the field's w characters
+    uint8_t code;       // I, F, E, D or G
+    int16_t digits, scale;
+    bool bz;
+    item_type type;
+};
+
+std::string describe(const field_case &c) {
+    std::string s = "code " + std::to_string(c.code) + " w " + std::to_string(c.field.size()) + " d " +
+                    std::to_string(c.digits) + " k " + std::to_string(c.scale) + (c.bz ? " BZ" : " BN") +
+                    " type " + std::to_string(int(c.type)) + " field [";
+    for (char ch : c.field) s += std::isprint(uint8_t(ch)) ? std::string(1, ch) : "\\" + std::to_string(int(ch));
+    return s + "]";
+}
+
+// What reading the field left behind.
+struct outcome {
+    int32_t status;
+    uint8_t element[8];
+    int32_t record_pos;
+    int32_t last_char;
+    int32_t next_char;  // the character after what the editor took
+    bool operator==(const outcome &o) const {
+        return status == o.status && std::memcmp(element, o.element, sizeof element) == 0 &&
+               record_pos == o.record_pos && last_char == o.last_char && next_char == o.next_char;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const outcome &o) {
+    os << "status " << o.status << " pos " << o.record_pos << " last " << o.last_char << " next " << o.next_char
+       << " element";
+    for (uint8_t b : o.element) os << ' ' << int(b);
+    return os;
+}
+
+// The record around the field: characters before it, and after it.
+const std::string prefix = "pq,";
+const std::string suffix = "XY";
+
+enum class route { window, record };
+
+// Reads the field with the descriptor after the prefix, once the statement
+// is under way on the current unit; `expected` says which way the field
+// must go, so that each run is known to test the path it names.
+outcome read_after_prefix(const field_case &c, route expected) {
+    vn::stmt.bz_mode = c.bz;
+    vn::set_item_flags(c.type, false);
+    for (size_t i = 0; i < prefix.size(); ++i) _vn_get_fmt_byte();
+    const uint32_t n = c.field.size() > 1 ? uint32_t(c.field.size()) : 1u;
+    EXPECT_EQ(vn::window_holds(vn::io.current_fcb, n), expected == route::window) << describe(c);
+    outcome o{};
+    std::memset(o.element, 0x5A, sizeof o.element);
+    const vn::fmt_descriptor d{c.code, uint16_t(c.field.size()), c.digits, 0, 2, c.scale};
+    vn::edit_input(d, o.element, 0, 0);
+    o.status = vn::io.status;
+    o.record_pos = vn::io.current_fcb->record_pos;
+    o.last_char = vn::records.last_char;
+    o.next_char = _vn_get_fmt_byte();
+    return o;
+}
+
+// From an internal file of one record: always inside its window.
+outcome read_internal(const field_case &c) {
+    std::string record = prefix + c.field + suffix;
+    EXPECT_EQ(vntest::start_internal_read(record), 0);
+    const outcome o = read_after_prefix(c, route::window);
+    vn::io.status = 0;
+    vntest::end_read();
+    return o;
+}
+
+// From a sequential file whose window holds `window` bytes: the whole
+// record, or a window that ends `split` characters into the field.
+outcome read_external(const field_case &c, const vntest::temp_dir &dir, int32_t window, route expected) {
+    constexpr int32_t unit = 21;
+    const std::string path = dir.file("field.txt");
+    vntest::open_args a;
+    a.blocksize = window;
+    EXPECT_EQ(vntest::open_with(unit, path, prefix + c.field + suffix + "\r\n", a), 0);
+    EXPECT_EQ(vntest::start_read(unit), 0);
+    const outcome o = read_after_prefix(c, expected);
+    vn::io.status = 0;
+    vntest::end_read();
+    vn::io.status = 0;
+    EXPECT_EQ(vntest::run_close(unit), 0);
+    return o;
+}
+
+// The three readings of one field agree; a split of 0 puts the window's end
+// just before the field.
+void expect_same_everywhere(const field_case &c, uint32_t split) {
+    SCOPED_TRACE(describe(c));
+    vntest::temp_dir dir;
+    const outcome inside = read_external(c, dir, 4096, route::window);
+    const outcome across = read_external(c, dir, int32_t(prefix.size() + split), route::record);
+    const outcome internal = read_internal(c);
+    EXPECT_EQ(inside, across);
+    EXPECT_EQ(internal, across);
+}
+
+constexpr uint8_t I = vn::fc_i, F = vn::fc_f, E = vn::fc_e, D = vn::fc_d, G = vn::fc_g;
+
+const field_case edge_cases[] = {
+    {"  -123456789", I, 0, 0, false, item_type::int4},
+    {"+2147483648 ", I, 0, 0, false, item_type::int4},
+    {"99999", I, 0, 0, false, item_type::int2},
+    {"1 2 3", I, 0, 0, true, item_type::int4},
+    {"1 2 3", I, 0, 0, false, item_type::int1},
+    {" 12-3", I, 0, 0, false, item_type::int4},
+    {"  1.0 ", I, 0, 0, false, item_type::int4},
+    {"12,34", I, 0, 0, false, item_type::int4},
+    {"      ", I, 0, 0, false, item_type::int4},
+    {"-", I, 0, 0, false, item_type::int4},
+    {"9223372036854775807", I, 0, 0, false, item_type::int8},
+    {"-9223372036854775809", I, 0, 0, false, item_type::int8},
+    {std::string(30, '7'), I, 0, 0, false, item_type::int4},
+    {std::string(31, '7') + "  ", I, 0, 0, false, item_type::int4},
+    {"-" + std::string(30, '1') + "   5", I, 0, 0, true, item_type::int4},
+    {std::string("12\0" "3", 4), I, 0, 0, false, item_type::int4},
+    {"7", I, 0, 0, false, item_type::int4},
+    {"   0.9662845746496580E+02", E, 16, 0, false, item_type::real8},
+    {"  -0.9999999999999990E+28", E, 16, 0, false, item_type::real8},
+    {"  0.90071992547409930E+01", E, 16, 0, false, item_type::real8},
+    {"  0.90071992547409910E+01", E, 16, 0, false, item_type::real8},
+    {"12345678901234567890123", F, 3, 0, false, item_type::real8},
+    {"   12345", F, 2, 0, false, item_type::real8},
+    {"  1.5   ", F, 2, 0, false, item_type::real8},
+    {"1.5E2     ", F, 2, 2, false, item_type::real8},
+    {"1.5+2     ", F, 2, 0, false, item_type::real4},
+    {"12345     ", F, 2, 2, false, item_type::real8},
+    {"1 2  ", F, 0, 0, true, item_type::real8},
+    {" 1. 5", F, 2, 0, true, item_type::real8},
+    {"1.5d-3", E, 0, 0, false, item_type::real8},
+    {"1.5E  2", F, 0, 0, false, item_type::real8},
+    {" 1.5E", E, 1, 0, false, item_type::real8},
+    {" 1.5E  ", E, 1, 0, false, item_type::real8},
+    {" 1.5-", E, 1, 0, false, item_type::real8},
+    {"1.5Q3", F, 0, 0, false, item_type::real8},
+    {"1.5.3", F, 0, 0, false, item_type::real8},
+    {"  .   ", F, 2, 0, false, item_type::real8},
+    {"   -  ", F, 2, 0, false, item_type::real8},
+    {"  7.", F, 1, 0, false, item_type::real8},
+    {"1.2,3 ", F, 2, 0, false, item_type::real8},
+    {"-0.0", F, 1, 0, false, item_type::real8},
+    {"1E99999999", E, 0, 0, false, item_type::real8},
+    {"99999", F, 0, 0, false, item_type::int2},
+    {"3.9", F, 0, 0, false, item_type::int4},
+    {"1", G, 0, 0, false, item_type::log4},
+    {"  42", G, 1, 0, false, item_type::int4},
+    {"x", F, 0, 0, false, item_type::real8},
+    {"", I, 0, 0, false, item_type::int4},
+};
+
+TEST(FieldScan, EdgeCasesReadTheSameFromTheWindowAndThroughTheRecord) {
+    for (const field_case &c : edge_cases) {
+        const uint32_t w = uint32_t(c.field.size());
+        for (uint32_t split : {0u, w / 2, w > 1 ? w - 1 : 0u}) expect_same_everywhere(c, split);
+    }
+}
+
+// Fields of random characters from those a number may hold and those that
+// end it, under every numeric descriptor and item type.
+TEST(FieldScan, RandomFieldsReadTheSameFromTheWindowAndThroughTheRecord) {
+    std::mt19937 random(20240917);
+    const std::string alphabet = "   0123456789000111999+-.EeDdQ,";
+    const uint8_t codes[] = {I, F, E, D, G};
+    const item_type types[] = {item_type::int4, item_type::int2, item_type::int1, item_type::int8,
+                               item_type::real8, item_type::real4};
+    for (int n = 0; n < 400; ++n) {
+        field_case c{};
+        const size_t w = random() % 40;
+        for (size_t i = 0; i < w; ++i) c.field += alphabet[random() % alphabet.size()];
+        c.code = codes[random() % std::size(codes)];
+        c.digits = int16_t(random() % 6);
+        c.scale = int16_t(int(random() % 5) - 2);
+        c.bz = random() % 3 == 0;
+        c.type = types[random() % std::size(types)];
+        expect_same_everywhere(c, w > 1 ? uint32_t(random() % w) : 0u);
+    }
+}
+
+// A CR inside the field ends the record there: such a field never goes
+// straight from the window, wherever the CR stands in it, and the rest of
+// the field reads as blanks.
+TEST(FieldScan, FieldHoldingACarriageReturnGoesThroughTheRecord) {
+    vntest::temp_dir dir;
+    for (size_t at : {0u, 1u, 7u, 8u, 9u, 16u, 23u, 24u}) {
+        std::string field = "7" + std::string(24, ' ');
+        field[at] = '\r';
+        const field_case c{field, F, 0, 0, false, item_type::real8};
+        SCOPED_TRACE(at);
+        const outcome o = read_external(c, dir, 4096, route::record);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.record_pos, int32_t(prefix.size() + field.size()));
+        double v;
+        std::memcpy(&v, o.element, sizeof v);
+        EXPECT_EQ(v, at == 0 ? 0.0 : 7.0);
+    }
+}
+
+// The window must hold the whole field; a field reaching past the end of
+// an internal record is read through the record layer, with its padding.
+TEST(FieldScan, FieldPastTheEndOfAnInternalRecordIsPadded) {
+    std::string record = "  12";
+    ASSERT_EQ(vntest::start_internal_read(record), 0);
+    vn::set_item_flags(item_type::int4, false);
+    EXPECT_FALSE(vn::window_holds(vn::io.current_fcb, 6));
+    int32_t v = -1;
+    vn::edit_input({I, 6, 0, 0, 2, 0}, &v, 0, 0);
+    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(v, 12);
+    vntest::end_read();
+}
+
+uint8_t byte_at(uint64_t mask, int i) { return uint8_t(mask >> (8 * i)); }
+
+TEST(Bytes8, WordTestsFlagExactlyTheBytesOfTheirKind) {
+    for (int c = 0; c < 256; ++c) {
+        for (int at = 0; at < 8; ++at) {
+            // The byte among neighbours of every kind: a digit, a blank, a CR.
+            for (uint8_t fill : {uint8_t('5'), uint8_t(' '), uint8_t('\r'), uint8_t(0xFF)}) {
+                uint8_t bytes[8];
+                std::memset(bytes, fill, sizeof bytes);
+                bytes[at] = uint8_t(c);
+                const uint64_t w = vn::bytes8::load(bytes);
+                for (int i = 0; i < 8; ++i) {
+                    const uint8_t b = bytes[i];
+                    EXPECT_EQ(byte_at(vn::bytes8::nondigits(w), i), b >= '0' && b <= '9' ? 0 : 0x80) << c;
+                    EXPECT_EQ(byte_at(vn::bytes8::other_than(w, ' '), i), b == ' ' ? 0 : 0x80) << c;
+                    EXPECT_EQ(byte_at(vn::bytes8::other_than(w, '\r'), i), b == '\r' ? 0 : 0x80) << c;
+                }
+            }
+        }
+    }
+}
+
+TEST(Bytes8, DigitsValueReadsTheLeadingDigits) {
+    std::mt19937 random(7);
+    for (int n = 0; n < 2000; ++n) {
+        uint8_t bytes[8];
+        for (uint8_t &b : bytes) b = uint8_t('0' + random() % 10);
+        const uint32_t count = uint32_t(random() % 9);
+        uint64_t expected = 0;
+        for (uint32_t i = 0; i < count; ++i) expected = expected * 10 + (bytes[i] - '0');
+        // What follows the digits does not matter.
+        for (uint32_t i = count; i < 8; ++i) bytes[i] = uint8_t(random());
+        EXPECT_EQ(vn::bytes8::digits_value(vn::bytes8::load(bytes), count), expected);
+    }
+}
+
+TEST(Bytes8, ShortCopiesCopyExactlyTheirBytes) {
+    const uint8_t from[32] = "abcdefghijklmnopqrstuvwxyz01234";
+    for (uint32_t n = 0; n < 32; ++n) {
+        char to[34];
+        std::memset(to, '#', sizeof to);
+        vn::bytes8::copy(to + 1, from, n);
+        EXPECT_EQ(to[0], '#');
+        EXPECT_EQ(std::string(to + 1, n), std::string(reinterpret_cast<const char *>(from), n));
+        EXPECT_EQ(to[n + 1], '#') << n;
+    }
+}
+
+// The value of a scanned field taken from the digit sum is the value of
+// its text: for reals the one _vn_ascii_to_float gives, bit for bit.
+TEST(DigitSum, ConversionsEqualThoseOfTheText) {
+    const char *fields[] = {"  12345", "-9007199254740991", "9007199254740992", "9007199254740993",
+                            "-0", "+", "   ", "1234567890123456789", "12345678901234567890",
+                            "99999999999999999999", "18446744073709551617", "000000000000000000000123",
+                            "1 2 3 4", "-00012"};
+    for (bool through_record : {false, true}) for (bool bz : {false, true}) {
+        for (const char *field : fields) {
+            SCOPED_TRACE(std::string(field) + (bz ? " BZ" : " BN") + (through_record ? " record" : " window"));
+            std::string record = field;
+            ASSERT_EQ(vntest::start_internal_read(record), 0);
+            vn::stmt.bz_mode = bz;
+            vn_dec_scan s;
+            _vn_init_dec_scan(&s);
+            vn::digit_sum sum;
+            const auto scan = [&](auto &in) {
+                in.take();
+                vn::scan_run(in, uint8_t(record.size()), s, sum);
+            };
+            if (through_record) {
+                vn::record_chars in;
+                scan(in);
+            } else {
+                vn::read_field(int32_t(record.size()), scan);
+            }
+            const vn::digit_value from_sum = vn::text_integer(s, sum);
+            const vn::digit_value from_text = vn::digit_string_value(s.text);
+            EXPECT_EQ(from_sum.magnitude, from_text.magnitude);
+            EXPECT_EQ(from_sum.negative, from_text.negative);
+            EXPECT_EQ(from_sum.overflow, from_text.overflow);
+            const int32_t before = vn::io.status;
+            const double real_from_sum = vn::text_real(s, sum);
+            const int32_t status_from_sum = vn::io.status;
+            vn::io.status = before;
+            const double real_from_text = *_vn_ascii_to_float(&s);
+            EXPECT_EQ(std::memcmp(&real_from_sum, &real_from_text, sizeof(double)), 0);
+            EXPECT_EQ(status_from_sum, vn::io.status);
+            vn::io.status = 0;
+            vntest::end_read();
+        }
+    }
+}
+
+} // namespace
