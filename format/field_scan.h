@@ -1,12 +1,9 @@
 // Numeric fields and where their characters come from: the scan loop over a
 // character source, the record source, and the window source for a field
-// that lies whole in the loaded window.
+// that lies whole in the loaded window; the digit sum that spares the
+// editors a second walk over the kept text.
 #pragma once
-#include <algorithm>
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "core/fcb.h"
 #include "core/state.h"
@@ -35,82 +32,25 @@ struct digit_sum {
 };
 
 // A character source: current() is the character under examination (the
-// last one taken), take() takes the next. A source that sees ahead lets
-// the scan handle a run of digits or blanks in one step: run() tells how
-// many of the characters after the current one, at most `most`, are of one
-// kind; skip_run() takes that many blanks, keep_run() that many digits,
-// copying them to the text and adding them to the sum.
-enum class char_kind { digit, blank };
+// last one taken), take() takes the next.
 
-// Through the record layer, one character at a time, with all its rules
-// (record ends, padding, end of file, window moves); it sees no run ahead.
+// Through the record layer, with all its rules (record ends, padding, end
+// of file, window moves).
 struct record_chars {
     int32_t current() const { return records.last_char; }
     void take() { _vn_get_fmt_byte(); }
-    template <char_kind>
-    uint32_t run(uint32_t) const { return 0; }
-    void skip_run(uint32_t) {}
-    void keep_run(uint32_t, char *, digit_sum &) {}
 };
 
 // Straight from the window, for a field the record layer would hand over
 // byte for byte (window_holds).
 struct window_chars {
     const uint8_t *first;  // the field's first character
-    const uint8_t *end;    // one past its last
     const uint8_t *next;
     int32_t last;
-
     int32_t current() const { return last; }
-
     void take() {
         // Once a status is set the record layer yields blanks and takes nothing.
         last = io.status == st_ok ? *next++ : ' ';
-    }
-
-    // The eight characters from p (before the field's end) on, with zero
-    // bytes for those beyond the end.
-    uint64_t word_at(const uint8_t *p) const {
-        const ptrdiff_t left = end - p;
-        if (left >= 8) return bytes8::load(p);
-        if (end - first >= 8) return bytes8::load(end - 8) >> (8 * (8 - left));
-        uint64_t w = 0;
-        for (ptrdiff_t i = 0; i < left; ++i) w |= uint64_t(p[i]) << (8 * i);
-        return w;
-    }
-
-    template <char_kind kind>
-    uint32_t run(uint32_t most) const {
-        // With a status set, characters come one at a time, as blanks.
-        if (io.status != st_ok) return 0;
-        most = std::min(most, uint32_t(end - next));
-        for (uint32_t k = 0; k < most; k += 8) {
-            const uint64_t w = word_at(next + k);
-            const uint64_t others = kind == char_kind::digit ? bytes8::nondigits(w) : bytes8::other_than(w, ' ');
-            if (others) return std::min(k + uint32_t(std::countr_zero(others)) / 8, most);
-        }
-        return most;
-    }
-
-    void skip_run(uint32_t k) {
-        if (k == 0) return;
-        next += k;
-        last = next[-1];
-    }
-
-    void keep_run(uint32_t k, char *to, digit_sum &sum) {
-        if (k == 0) return;
-        bytes8::copy(to, next, k);
-        if (sum.digits + int32_t(k) <= digit_sum::exact_digits) {
-            static constexpr uint64_t power[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-            for (uint32_t i = 0; i < k; i += 8) {
-                const uint32_t n = std::min(k - i, 8u);
-                sum.value = sum.value * power[n] + bytes8::digits_value(word_at(next + i), n);
-            }
-        }
-        sum.digits += int32_t(k);
-        next += k;
-        last = next[-1];
     }
 };
 
@@ -151,14 +91,13 @@ inline bool window_holds(const vn_fcb *f, uint32_t n) {
 template <typename Edit>
 void read_field(int32_t w, Edit &&edit) {
     vn_fcb *f = io.current_fcb;
-    const uint32_t n = w > 1 ? uint32_t(w) : 1u;
-    if (!f || !window_holds(f, n)) {
+    if (!f || !window_holds(f, w > 1 ? uint32_t(w) : 1u)) {
         record_chars in;
         edit(in);
         return;
     }
     const uint8_t *field = f->buffer + f->buffer_pos;
-    window_chars in{field, field + n, field, records.last_char};
+    window_chars in{field, field, records.last_char};
     edit(in);
     const uint32_t taken = uint32_t(in.next - in.first);
     f->buffer_pos = uint16_t(f->buffer_pos + taken);
@@ -184,42 +123,23 @@ template <typename Chars>
     int32_t count = 0;
     // Nothing a scan takes changes the statement's modes.
     const bool list_directed = stmt.list_directed != 0, blank_zero = stmt.bz_mode != 0;
-    const auto keep = [&](char c) {
-        if (stored >= scan_text_capacity) return set_status(st_bad_number);
-        s.text[stored++] = c;
-        if (c != '+' && c != '-') sum.add(c);
-    };
     for (;; in.take()) {
         const int32_t c = in.current();
-        // Characters after c that can be handled with it, each as c is:
-        // before the limit, and (for digits) while the text has room.
-        const uint32_t ahead = uint32_t(std::max(0, limit - count - 1));
+        char kept;
         if (c >= '0' && c <= '9') {
-            started = true;
-            keep(char(c));
-            const uint32_t k = in.template run<char_kind::digit>(std::min(ahead, uint32_t(scan_text_capacity - stored)));
-            in.keep_run(k, s.text + stored, sum);
-            stored += int32_t(k);
-            count += int32_t(k);
+            kept = char(c);
         } else if (c == '+' || c == '-') {
             if (started) {
                 stop = uint8_t(c);  // a sign after digits begins an exponent
                 break;
             }
-            started = true;
-            keep(char(c));
+            kept = char(c);
         } else if (c == ' ') {
             if (list_directed) {
                 stop = ' ';
                 break;
             }
-            if (started && blank_zero) {
-                keep('0');
-            } else {
-                const uint32_t k = in.template run<char_kind::blank>(ahead);  // skipped
-                in.skip_run(k);
-                count += int32_t(k);
-            }
+            kept = started && blank_zero ? '0' : 0;  // else skipped
         } else if (c == ',') {
             break;  // already taken: the next field starts after it
         } else {
@@ -228,6 +148,15 @@ template <typename Chars>
             if (c == 0) set_status(st_bad_number);
             stop = uint8_t(c);
             break;
+        }
+        if (kept) {
+            started = true;
+            if (stored >= scan_text_capacity) {
+                set_status(st_bad_number);
+            } else {
+                s.text[stored++] = kept;
+                if (kept != '+' && kept != '-') sum.add(kept);
+            }
         }
         if (++count >= limit) break;
     }

@@ -1,7 +1,7 @@
 // Numeric fields read straight from the window against the same fields read
 // character by character through the record layer: value, status, position
 // and last character agree, for a table of edge cases and for many random
-// fields; the word-at-a-time byte tests against their one-byte meaning; the
+// fields; the word-at-a-time byte test against its one-byte meaning; the
 // conversions from the digit sum against the conversions of the text.
 #include <gtest/gtest.h>
 
@@ -52,22 +52,26 @@ struct outcome {
     int32_t record_pos;
     int32_t last_char;
     int32_t next_char;  // the character after what the editor took
+    uint8_t at_record_start;
     bool operator==(const outcome &o) const {
         return status == o.status && std::memcmp(element, o.element, sizeof element) == 0 &&
-               record_pos == o.record_pos && last_char == o.last_char && next_char == o.next_char;
+               record_pos == o.record_pos && last_char == o.last_char && next_char == o.next_char &&
+               at_record_start == o.at_record_start;
     }
 };
 
 std::ostream &operator<<(std::ostream &os, const outcome &o) {
     os << "status " << o.status << " pos " << o.record_pos << " last " << o.last_char << " next " << o.next_char
-       << " element";
+       << " at start " << int(o.at_record_start) << " element";
     for (uint8_t b : o.element) os << ' ' << int(b);
     return os;
 }
 
-// The record around the field: characters before it, and after it.
-const std::string prefix = "pq,";
-const std::string suffix = "XY";
+// The record around the field: characters before it (none, so that the
+// field starts the record, or some), and after it (digits and blanks, which
+// a run must not take, then others).
+std::string prefix;
+const std::string suffix = "5 XY";
 
 enum class route { window, record };
 
@@ -87,6 +91,7 @@ outcome read_after_prefix(const field_case &c, route expected) {
     o.status = vn::io.status;
     o.record_pos = vn::io.current_fcb->record_pos;
     o.last_char = vn::records.last_char;
+    o.at_record_start = vn::io.current_fcb->at_record_start;
     o.next_char = _vn_get_fmt_byte();
     return o;
 }
@@ -101,14 +106,20 @@ outcome read_internal(const field_case &c) {
     return o;
 }
 
-// From a sequential file whose window holds `window` bytes: the whole
-// record, or a window that ends `split` characters into the field.
+// From the second record of a sequential file whose window holds `window`
+// bytes from the file's start: the whole record, or up to `split`
+// characters into the field. The first record loads the window, so that the
+// second may start in it.
+const std::string first_record = "lead\r\n";
+
 outcome read_external(const field_case &c, const vntest::temp_dir &dir, int32_t window, route expected) {
     constexpr int32_t unit = 21;
     const std::string path = dir.file("field.txt");
     vntest::open_args a;
     a.blocksize = window;
-    EXPECT_EQ(vntest::open_with(unit, path, prefix + c.field + suffix + "\r\n", a), 0);
+    EXPECT_EQ(vntest::open_with(unit, path, first_record + prefix + c.field + suffix + "\r\n", a), 0);
+    EXPECT_EQ(vntest::start_read(unit), 0);
+    EXPECT_EQ(vntest::end_read(), 0);
     EXPECT_EQ(vntest::start_read(unit), 0);
     const outcome o = read_after_prefix(c, expected);
     vn::io.status = 0;
@@ -118,16 +129,26 @@ outcome read_external(const field_case &c, const vntest::temp_dir &dir, int32_t 
     return o;
 }
 
-// The three readings of one field agree; a split of 0 puts the window's end
-// just before the field.
+// The three readings of one field agree, with and without characters
+// before it; a split of 0 puts the window's end just before the field.
 void expect_same_everywhere(const field_case &c, uint32_t split) {
     SCOPED_TRACE(describe(c));
     vntest::temp_dir dir;
-    const outcome inside = read_external(c, dir, 4096, route::window);
-    const outcome across = read_external(c, dir, int32_t(prefix.size() + split), route::record);
-    const outcome internal = read_internal(c);
-    EXPECT_EQ(inside, across);
-    EXPECT_EQ(internal, across);
+    for (const char *before : {"pq,", ""}) {
+        SCOPED_TRACE(std::string("prefix [") + before + "]");
+        prefix = before;
+        const int32_t window = int32_t(first_record.size() + prefix.size() + split);
+        const outcome inside = read_external(c, dir, 4096, route::window);
+        const outcome across = read_external(c, dir, window, route::record);
+        const outcome internal = read_internal(c);
+        EXPECT_EQ(inside, across);
+        // An internal record has no start to leave.
+        EXPECT_EQ(internal.status, across.status);
+        EXPECT_EQ(std::memcmp(internal.element, across.element, sizeof internal.element), 0);
+        EXPECT_EQ(internal.record_pos, across.record_pos);
+        EXPECT_EQ(internal.last_char, across.last_char);
+        EXPECT_EQ(internal.next_char, across.next_char);
+    }
 }
 
 constexpr uint8_t I = vn::fc_i, F = vn::fc_f, E = vn::fc_e, D = vn::fc_d, G = vn::fc_g;
@@ -216,6 +237,7 @@ TEST(FieldScan, RandomFieldsReadTheSameFromTheWindowAndThroughTheRecord) {
 // the field reads as blanks.
 TEST(FieldScan, FieldHoldingACarriageReturnGoesThroughTheRecord) {
     vntest::temp_dir dir;
+    prefix = "pq,";
     for (size_t at : {0u, 1u, 7u, 8u, 9u, 16u, 23u, 24u}) {
         std::string field = "7" + std::string(24, ' ');
         field[at] = '\r';
@@ -246,49 +268,20 @@ TEST(FieldScan, FieldPastTheEndOfAnInternalRecordIsPadded) {
 
 uint8_t byte_at(uint64_t mask, int i) { return uint8_t(mask >> (8 * i)); }
 
-TEST(Bytes8, WordTestsFlagExactlyTheBytesOfTheirKind) {
+TEST(Bytes8, WordTestFlagsExactlyTheOtherBytes) {
     for (int c = 0; c < 256; ++c) {
         for (int at = 0; at < 8; ++at) {
-            // The byte among neighbours of every kind: a digit, a blank, a CR.
+            // The byte among neighbours of every kind: a digit, a blank, a CR, 0xFF.
             for (uint8_t fill : {uint8_t('5'), uint8_t(' '), uint8_t('\r'), uint8_t(0xFF)}) {
                 uint8_t bytes[8];
                 std::memset(bytes, fill, sizeof bytes);
                 bytes[at] = uint8_t(c);
                 const uint64_t w = vn::bytes8::load(bytes);
-                for (int i = 0; i < 8; ++i) {
-                    const uint8_t b = bytes[i];
-                    EXPECT_EQ(byte_at(vn::bytes8::nondigits(w), i), b >= '0' && b <= '9' ? 0 : 0x80) << c;
-                    EXPECT_EQ(byte_at(vn::bytes8::other_than(w, ' '), i), b == ' ' ? 0 : 0x80) << c;
-                    EXPECT_EQ(byte_at(vn::bytes8::other_than(w, '\r'), i), b == '\r' ? 0 : 0x80) << c;
-                }
+                for (uint8_t of : {uint8_t('\r'), uint8_t(' '), uint8_t(0)})
+                    for (int i = 0; i < 8; ++i)
+                        EXPECT_EQ(byte_at(vn::bytes8::other_than(w, of), i), bytes[i] == of ? 0 : 0x80) << c;
             }
         }
-    }
-}
-
-TEST(Bytes8, DigitsValueReadsTheLeadingDigits) {
-    std::mt19937 random(7);
-    for (int n = 0; n < 2000; ++n) {
-        uint8_t bytes[8];
-        for (uint8_t &b : bytes) b = uint8_t('0' + random() % 10);
-        const uint32_t count = uint32_t(random() % 9);
-        uint64_t expected = 0;
-        for (uint32_t i = 0; i < count; ++i) expected = expected * 10 + (bytes[i] - '0');
-        // What follows the digits does not matter.
-        for (uint32_t i = count; i < 8; ++i) bytes[i] = uint8_t(random());
-        EXPECT_EQ(vn::bytes8::digits_value(vn::bytes8::load(bytes), count), expected);
-    }
-}
-
-TEST(Bytes8, ShortCopiesCopyExactlyTheirBytes) {
-    const uint8_t from[32] = "abcdefghijklmnopqrstuvwxyz01234";
-    for (uint32_t n = 0; n < 32; ++n) {
-        char to[34];
-        std::memset(to, '#', sizeof to);
-        vn::bytes8::copy(to + 1, from, n);
-        EXPECT_EQ(to[0], '#');
-        EXPECT_EQ(std::string(to + 1, n), std::string(reinterpret_cast<const char *>(from), n));
-        EXPECT_EQ(to[n + 1], '#') << n;
     }
 }
 
