@@ -80,14 +80,6 @@ void scaled_store(double v, int32_t n, item_type type, void *base, int32_t index
     }
 }
 
-void zero_complete(dec_scan &s) {
-    if (s.stop_char == 0 && s.stored == 0) {
-        s.text[0] = '0';
-        s.text[1] = '\0';
-        s.stored = 1;
-    }
-}
-
 } // namespace vn
 
 using namespace vn;

@@ -32,13 +32,15 @@ struct digit_sum {
 };
 
 // A character source: current() is the character under examination (the
-// last one taken), take() takes the next.
+// last one taken), take() takes the next; take_in_run() does so within a
+// scan run that no status can interrupt.
 
 // Through the record layer, with all its rules (record ends, padding, end
 // of file, window moves).
 struct record_chars {
     int32_t current() const { return records.last_char; }
     void take() { _vn_get_fmt_byte(); }
+    void take_in_run() { _vn_get_fmt_byte(); }
 };
 
 // Straight from the window, for a field the record layer would hand over
@@ -52,6 +54,7 @@ struct window_chars {
         // Once a status is set the record layer yields blanks and takes nothing.
         last = io.status == st_ok ? *next++ : ' ';
     }
+    void take_in_run() { last = *next++; }
 };
 
 // Whether any of the n bytes at p is a CR, a word at a time (the last word
@@ -106,15 +109,13 @@ void read_field(int32_t w, Edit &&edit) {
     records.last_char = in.last;
 }
 
-// One run of sign and digits from in.current(), taking at most `limit`
-// characters (_vn_scan_digits over any source); the digits kept are also
-// added to the sum. Does nothing once a status is set. The 31st character
-// to keep is refused with 22640, and the run goes on over the rest of its
-// limit (blanks, once a status is set). Inlined into each editor, so that
-// the source stays in registers from one run to the next.
-template <typename Chars>
-[[gnu::always_inline]] inline void scan_run(Chars &source, uint8_t limit, dec_scan &s, digit_sum &sum) {
-    if (io.status != st_ok) return;
+// The loop of scan_run. A roomy run (one whose limit the text can hold)
+// never fills the text, so it needs no check of its room, and the scan sets
+// no status before it ends (a NUL ends it at once): the window's characters
+// are then taken without a look at the status (the record layer looks at
+// it itself).
+template <bool roomy, typename Chars>
+[[gnu::always_inline]] inline void scan_chars(Chars &source, uint8_t limit, dec_scan &s, digit_sum &sum) {
     // Copies of the source and of the counts stay in registers over the run.
     Chars in = source;
     int32_t stored = s.stored;
@@ -123,7 +124,7 @@ template <typename Chars>
     int32_t count = 0;
     // Nothing a scan takes changes the statement's modes.
     const bool list_directed = stmt.list_directed != 0, blank_zero = stmt.bz_mode != 0;
-    for (;; in.take()) {
+    for (;;) {
         const int32_t c = in.current();
         char kept;
         if (c >= '0' && c <= '9') {
@@ -151,7 +152,7 @@ template <typename Chars>
         }
         if (kept) {
             started = true;
-            if (stored >= scan_text_capacity) {
+            if (!roomy && stored >= scan_text_capacity) {
                 set_status(st_bad_number);
             } else {
                 s.text[stored++] = kept;
@@ -159,6 +160,8 @@ template <typename Chars>
             }
         }
         if (++count >= limit) break;
+        if (roomy) in.take_in_run();
+        else in.take();
     }
     s.text[stored] = '\0';
     s.stored = int16_t(stored);
@@ -166,6 +169,19 @@ template <typename Chars>
     s.started = 1;
     s.consumed = int16_t(s.consumed + count);
     source = in;
+}
+
+// One run of sign and digits from in.current(), taking at most `limit`
+// characters (_vn_scan_digits over any source); the digits kept are also
+// added to the sum. Does nothing once a status is set. The 31st character
+// to keep is refused with 22640, and the run goes on over the rest of its
+// limit (blanks, once a status is set). Inlined into each editor, so that
+// the source stays in registers from one run to the next.
+template <typename Chars>
+[[gnu::always_inline]] inline void scan_run(Chars &source, uint8_t limit, dec_scan &s, digit_sum &sum) {
+    if (io.status != st_ok) return;
+    if (limit <= scan_text_capacity - s.stored) scan_chars<true>(source, limit, s, sum);
+    else scan_chars<false>(source, limit, s, sum);
 }
 
 // The value _vn_ascii_to_float gives the scan's text, from the sum when

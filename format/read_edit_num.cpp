@@ -57,7 +57,7 @@ template <typename Chars>
 void real_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     const int32_t w = d.width;
     dec_scan s;
-    _vn_init_dec_scan(&s);
+    init_dec_scan(s);
     digit_sum mantissa;
     in.take();
     scan_run(in, rest_of(w, s), s, mantissa);
@@ -87,7 +87,7 @@ void real_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
 template <typename Chars>
 void integer_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     dec_scan s;
-    _vn_init_dec_scan(&s);
+    init_dec_scan(s);
     digit_sum digits;
     in.take();
     scan_run(in, rest_of(d.width, s), s, digits);

@@ -9,15 +9,7 @@
 
 using namespace vn;
 
-extern "C" VN_API void _vn_init_dec_scan(vn_dec_scan *s) {
-    s->consumed = 0;
-    s->stored = 0;
-    s->started = 0;
-    // A field whose first character already set a status is never scanned:
-    // it must read as an empty field, not as what the caller's stack held.
-    s->stop_char = 0;
-    s->text[0] = '\0';
-}
+extern "C" VN_API void _vn_init_dec_scan(vn_dec_scan *s) { init_dec_scan(*s); }
 
 extern "C" VN_API void _vn_scan_digits(uint8_t limit, vn_dec_scan *s) {
     record_chars in;

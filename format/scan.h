@@ -13,9 +13,27 @@ using dec_scan = vn_dec_scan;
 // Characters a scan keeps at most (sign included); text has one more for the NUL.
 inline constexpr int16_t scan_text_capacity = 30;
 
+// What _vn_init_dec_scan does, inline for the editors: a scan record with
+// nothing consumed, kept or started, and an empty text.
+inline void init_dec_scan(dec_scan &s) {
+    s.consumed = 0;
+    s.stored = 0;
+    s.started = 0;
+    // A field whose first character already set a status is never scanned:
+    // it must read as an empty field, not as what the caller's stack held.
+    s.stop_char = 0;
+    s.text[0] = '\0';
+}
+
 // A scan that ended at the end of its field (or at a comma) without keeping
 // anything reads as the single digit 0.
-void zero_complete(dec_scan &s);
+inline void zero_complete(dec_scan &s) {
+    if (s.stop_char == 0 && s.stored == 0) {
+        s.text[0] = '0';
+        s.text[1] = '\0';
+        s.stored = 1;
+    }
+}
 
 // An optionally signed digit string as a magnitude taken modulo 2^64, so
 // that its low 32 bits are the wrapped 32-bit value; overflow tells whether

@@ -1,11 +1,14 @@
 // Numeric fields read straight from the window against the same fields read
 // character by character through the record layer: value, status, position
 // and last character agree, for a table of edge cases and for many random
-// fields; the word-at-a-time byte test against its one-byte meaning; the
-// conversions from the digit sum against the conversions of the text.
+// fields. Also the word-at-a-time byte test against its one-byte meaning,
+// the conversions from the digit sum against those of the text, and the
+// conversions of the text against their plain digit by digit steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -326,6 +329,66 @@ TEST(DigitSum, ConversionsEqualThoseOfTheText) {
             vn::io.status = 0;
             vntest::end_read();
         }
+    }
+}
+
+// The conversions take their first digits in an integer; the values are
+// those of the plain digit by digit steps, bit for bit: each step 10v + d
+// formed in extended precision and stored back to a double, and for
+// integers each digit added modulo 2^64 with overflow noted.
+double plain_real(const std::string &text, int16_t consumed) {
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    double v = 0.0;
+    int32_t digits = 0, fraction = 0;
+    bool point = false;
+    for (; i < text.size() && digits <= consumed; ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        v = double(10.0L * v + (text[i] - '0'));
+        ++digits;
+        if (point) ++fraction;
+    }
+    long double p = 1.0L;
+    for (int32_t k = 0; k < fraction; ++k) p *= 10.0L;
+    if (fraction > 0) v = double(v / p);
+    return text[0] == '-' ? -v : v;
+}
+
+TEST(Conversions, IntegerStepsGiveTheValuesOfThePlainSteps) {
+    std::mt19937 random(31);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = random() % 3 == 0 ? "-" : random() % 2 ? "+" : "";
+        const size_t digits = 1 + random() % 30;
+        // Around 2^53 most of the time: where the integer steps hand over.
+        const std::string around = random() % 2 ? "9007199254740" : "4503599627370";
+        for (size_t i = 0; i < digits; ++i)
+            text += i < around.size() && random() % 4 ? around[i] : char('0' + random() % 10);
+        if (random() % 4 == 0) text.insert(text.size() - random() % std::min<size_t>(digits, 18), ".");
+        if (text.size() > 30) text.resize(30);
+        SCOPED_TRACE(text);
+        vn_dec_scan s{};
+        std::memcpy(s.text, text.c_str(), text.size() + 1);
+        s.stored = int16_t(text.size());
+        s.consumed = int16_t(random() % 4 == 0 ? random() % 32 : text.size());
+        vn::io.status = 0;
+        const double v = *_vn_ascii_to_float(&s);
+        const double plain = plain_real(text, s.consumed);
+        EXPECT_EQ(std::memcmp(&v, &plain, sizeof v), 0) << v << " " << plain;
+
+        if (text.find('.') != std::string::npos) continue;
+        uint64_t m = 0;
+        bool overflow = false;
+        for (size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0; i < text.size(); ++i) {
+            const uint64_t d = uint64_t(text[i] - '0');
+            if (m > (UINT64_MAX - d) / 10) overflow = true;
+            m = m * 10 + d;
+        }
+        const vn::digit_value got = vn::digit_string_value(text.c_str());
+        EXPECT_EQ(got.magnitude, m);
+        EXPECT_EQ(got.overflow, overflow);
+        EXPECT_EQ(got.negative, text[0] == '-');
     }
 }
 
