@@ -21,39 +21,14 @@
 
 namespace {
 
+using vntest::element;
+
 using vn::fmt_descriptor;
 using vn::item_type;
 
 fmt_descriptor desc(uint8_t code, uint16_t w, int16_t d = 0, int16_t scale = 0) {
     return {code, w, d, 0, 2, scale};
 }
-
-// An element's bytes, filled with a pattern no editor stores.
-struct element {
-    uint8_t bytes[8];
-    element() { std::memset(bytes, 0x5A, sizeof bytes); }
-    bool untouched() const {
-        for (uint8_t b : bytes)
-            if (b != 0x5A) return false;
-        return true;
-    }
-    template <typename T> T as() const {
-        T v;
-        std::memcpy(&v, bytes, sizeof v);
-        return v;
-    }
-    double value(item_type t) const {
-        switch (t) {
-        case item_type::real4: return as<float>();
-        case item_type::real8: return as<double>();
-        case item_type::int1: case item_type::log1: return as<int8_t>();
-        case item_type::int2: return as<int16_t>();
-        case item_type::int4: case item_type::log4: return as<int32_t>();
-        case item_type::int8: return double(as<int64_t>());
-        default: return NAN;
-        }
-    }
-};
 
 // Selects the item's type as a transfer call does.
 void set_item(item_type t) { vn::set_item_flags(t, false); }

@@ -22,6 +22,8 @@
 
 namespace {
 
+using vntest::element;
+
 using vn::item_type;
 
 struct scan_case {
@@ -276,22 +278,6 @@ TEST(Convert, AsciiToFloatWorksWhateverTheStatusAndKeepsOneResult) {
     EXPECT_EQ(*rb, 34.0);
     EXPECT_EQ(vn::io.status, 7);
 }
-
-// An element of each type, filled with a pattern no store produces.
-struct element {
-    uint8_t bytes[8];
-    element() { std::memset(bytes, 0x5A, sizeof bytes); }
-    bool untouched() const {
-        for (uint8_t b : bytes)
-            if (b != 0x5A) return false;
-        return true;
-    }
-    template <typename T> T as() const {
-        T v;
-        std::memcpy(&v, bytes, sizeof v);
-        return v;
-    }
-};
 
 TEST(ScaledStore, IntegerItemsAreTruncatedWithinTheirRange) {
     struct {

@@ -3,6 +3,8 @@
 // that tests can drive the scanner and the input editors element by
 // element. Replace by the READ start and end calls once they exist.
 #pragma once
+#include <cstring>
+#include "format/item.h"
 #include <cstdint>
 #include <string>
 
@@ -79,5 +81,32 @@ inline int32_t open_with(int32_t unit, const std::string &path, const std::strin
     a.file = path;
     return run_open(unit, a);
 }
+
+// An element's bytes, filled with a pattern no editor or store produces.
+struct element {
+    uint8_t bytes[8];
+    element() { std::memset(bytes, 0x5A, sizeof bytes); }
+    bool untouched() const {
+        for (uint8_t b : bytes)
+            if (b != 0x5A) return false;
+        return true;
+    }
+    template <typename T> T as() const {
+        T v;
+        std::memcpy(&v, bytes, sizeof v);
+        return v;
+    }
+    double value(vn::item_type t) const {
+        switch (t) {
+        case vn::item_type::real4: return as<float>();
+        case vn::item_type::real8: return as<double>();
+        case vn::item_type::int1: case vn::item_type::log1: return as<int8_t>();
+        case vn::item_type::int2: return as<int16_t>();
+        case vn::item_type::int4: case vn::item_type::log4: return as<int32_t>();
+        case vn::item_type::int8: return double(as<int64_t>());
+        default: return NAN;
+        }
+    }
+};
 
 } // namespace vntest
