@@ -223,21 +223,18 @@ std::string shell_quoted(const std::string &s) {
     return q + "'";
 }
 
-// Runs the peer program for all runs of a case; its seconds per run, or
-// nothing when it failed.
-std::vector<double> peer_runs(const std::string &program, const format_case &c, int runs, const bench_data &d,
-                              const std::string &text_path) {
-    std::string command = shell_quoted(program) + " " + c.id + " " + std::to_string(runs) + " " +
+// Runs the peer program for one run of a case; its seconds, or NaN when it
+// failed.
+double peer_run(const std::string &program, const format_case &c, const bench_data &d,
+                const std::string &text_path) {
+    std::string command = shell_quoted(program) + " " + c.id + " 1 " +
                           shell_quoted(d.path(is_int(c.what) ? "ints.bin" : "reals.bin")) + " " +
                           shell_quoted(text_path) + " " + shell_quoted(d.path("peer_result.bin"));
-    std::vector<double> times;
     FILE *p = popen(command.c_str(), "r");
-    if (!p) return times;
+    if (!p) return NAN;
     double t;
-    while (std::fscanf(p, "%lf", &t) == 1) times.push_back(t);
-    int rc = pclose(p);
-    if (rc != 0 || int(times.size()) != runs) times.clear();
-    return times;
+    const bool timed = std::fscanf(p, "%lf", &t) == 1;
+    return pclose(p) == 0 && timed ? t : NAN;
 }
 
 std::string differences_text(uint64_t differing, uint64_t total, const char *what) {
@@ -302,8 +299,19 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
         is_read(c.what) ? d.path(is_int(c.what) ? "i12.txt" : "e25.txt") : d.path("library.txt");
     std::string peer_text = is_read(c.what) ? lib_text : d.path("peer.txt");
 
-    std::vector<double> lib_times;
+    // The two sides take turns, a run each, so that both meet the same
+    // conditions of a shared machine (its speed drifts over seconds). A
+    // WRITE run starts without its output file, and every run with nothing
+    // of the run before still to be written back: deleting or truncating a
+    // file, and write-back competing for the processor, cost what the file
+    // system's state decides, not the side that runs.
+    std::vector<double> lib_times, peer_times;
+    const auto settle = [&](const std::string &output) {
+        if (!is_read(c.what)) unlink(output.c_str());
+        sync();
+    };
     for (int i = 0; i < runs; ++i) {
+        settle(lib_text);
         auto t0 = bench::clock_type::now();
         int32_t status = library_run(c, fmt_length ? fmt : nullptr, fmt_length, d, lib_text);
         lib_times.push_back(bench::seconds_since(t0));
@@ -312,16 +320,19 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
             row.differences = "status " + std::to_string(status);
             return row;
         }
+        if (peer_program.empty()) continue;
+        settle(peer_text);
+        const double t = peer_run(peer_program, c, d, peer_text);
+        if (std::isnan(t)) {
+            row.peer = "failed";
+            return row;
+        }
+        peer_times.push_back(t);
     }
     double lib_time = bench::median(lib_times);
     row.library = bench::seconds_text(lib_time);
     if (peer_program.empty()) {
         row.peer = "missing";
-        return row;
-    }
-    std::vector<double> peer_times = peer_runs(peer_program, c, runs, d, peer_text);
-    if (peer_times.empty()) {
-        row.peer = "failed";
         return row;
     }
     double peer_time = bench::median(peer_times);

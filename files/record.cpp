@@ -121,6 +121,22 @@ bool pad_no(const vn_fcb *f) { return (f->formatted & fmt_pad_no) != 0; }
 
 } // namespace
 
+bool put_blank_line_end(vn_fcb *f) {
+    constexpr line_move m = cc_lookup(' ').normal;
+    static_assert(!m.form_feed && !m.overprint && !m.continues);
+    constexpr uint32_t n = 2u * m.line_ends;
+    if ((f->dollar_mark | f->backslash_mark) & 1) return false;
+    uint8_t *room = fmt_window_room(f, n);
+    if (!room) return false;
+    if (f->console_read) records.after_console_input = 0;
+    for (uint32_t i = 0; i < n; i += 2) {
+        room[i] = cr;
+        room[i + 1] = lf;
+    }
+    fmt_window_commit(f, n);
+    return true;
+}
+
 } // namespace vn
 
 using namespace vn;

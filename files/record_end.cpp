@@ -178,10 +178,12 @@ void end_sequential_output(vn_fcb *f) {
         }
     } else if (!f->nonadvancing) {
         // The record's line end, as the table writes it for a blank.
-        uint8_t saved = f->at_record_start;
-        f->at_record_start = 1;
-        _vn_put_fmt_byte(' ');
-        f->at_record_start = saved;
+        if (!put_blank_line_end(f)) {
+            uint8_t saved = f->at_record_start;
+            f->at_record_start = 1;
+            _vn_put_fmt_byte(' ');
+            f->at_record_start = saved;
+        }
         f->record_pos = 0;
         f->record_length = 0;
         f->tab_origin = 0;

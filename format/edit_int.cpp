@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/status.h"
+#include "format/edit_run.h"
 
 namespace vn {
 
@@ -68,18 +69,17 @@ int64_t load_integer(const uint8_t *bytes, item_type type) {
     }
 }
 
-// "00" to "99": digits are made two at a time, each pair by one 32-bit
-// division by a constant.
-struct digit_pair_table {
-    char c[200];
-    constexpr digit_pair_table() : c{} {
-        for (int i = 0; i < 100; ++i) {
-            c[2 * i] = char('0' + i / 10);
-            c[2 * i + 1] = char('0' + i % 10);
-        }
+// "0000" to "9999" in storage order: digits are made four at a time, each
+// group by one 32-bit division by a constant and one load.
+struct digit_quad_table {
+    uint32_t q[10000];
+    constexpr digit_quad_table() : q{} {
+        for (uint32_t i = 0; i < 10000; ++i)
+            q[i] = uint32_t('0' + i / 1000) | uint32_t('0' + i / 100 % 10) << 8 |
+                   uint32_t('0' + i / 10 % 10) << 16 | uint32_t('0' + i % 10) << 24;
     }
 };
-constexpr digit_pair_table digit_pairs{};
+constexpr digit_quad_table digit_quads{};
 
 // 10^0 to 10^19, every power a 64-bit value can reach.
 struct power_of_ten_table {
@@ -112,38 +112,39 @@ constexpr int32_t tail_columns = 24;
 
 constexpr uint64_t repeated(uint8_t c) { return 0x0101010101010101ull * c; }
 
-// By k, the columns of a word from the lead column rightwards (0: the word
-// lies left of the lead column; 9: the lead lies left of the word): the
-// bytes that show a digit, the byte of the lead, and the blanks.
+// What stands in the column before the digits.
+enum lead_kind : uint8_t { lead_blank, lead_minus, lead_plus };
+constexpr uint8_t lead_chars[] = {' ', '-', '+'};
+
+// By j, the digits shown in a word and the words right of it (from -16, a
+// word two words left of the lead column, to 23): the bytes of the word
+// that show a digit, and by lead kind what the word shows elsewhere (the
+// lead in its column, blanks in the others).
 struct column_mask_table {
-    uint64_t digits[10];
-    uint64_t lead[10];
-    uint64_t blanks[10];
-    constexpr column_mask_table() : digits{}, lead{}, blanks{} {
-        for (int k = 1; k <= 8; ++k) {
-            digits[k] = k == 1 ? 0 : ~0ull << 8 * (9 - k);
-            lead[k] = 0xFFull << 8 * (8 - k);
+    static constexpr int32_t first_j = -16, last_j = tail_columns - 1;
+    static constexpr int32_t size = last_j - first_j + 1;
+    uint64_t digits[size];
+    uint64_t fill[3][size];
+    constexpr column_mask_table() : digits{}, fill{} {
+        for (int32_t i = 0; i < size; ++i) {
+            // k: the columns of the word from the lead column rightwards
+            // (0: the word lies left of it; 9: the lead lies left of the word).
+            const int32_t k = std::clamp(first_j + i + 1, 0, 9);
+            const uint64_t digit_bytes = k <= 1 ? 0 : k == 9 ? ~0ull : ~0ull << 8 * (9 - k);
+            const uint64_t lead_byte = k >= 1 && k <= 8 ? 0xFFull << 8 * (8 - k) : 0;
+            digits[i] = digit_bytes;
+            for (int kind = 0; kind < 3; ++kind)
+                fill[kind][i] = (repeated(lead_chars[kind]) & lead_byte) |
+                                (repeated(' ') & ~(digit_bytes | lead_byte));
         }
-        digits[9] = ~0ull;
-        for (int k = 0; k <= 9; ++k) blanks[k] = repeated(' ') & ~(digits[k] | lead[k]);
     }
 };
 constexpr column_mask_table column_masks{};
 
-uint64_t pair_word(uint32_t v) {
-    uint16_t pair;
-    std::memcpy(&pair, digit_pairs.c + 2 * v, 2);
-    return pair;
-}
-
-// The eight digits of v < 10^8 in a word, leading zeros included. Each
-// remainder is taken from its quotient, so that every division by a
-// constant stays a multiplication.
+// The eight digits of v < 10^8 in a word, leading zeros included.
 uint64_t eight_digits(uint32_t v) {
-    const uint32_t high = v / 10000, low = v - high * 10000;
-    const uint32_t a = high / 100, c = low / 100;
-    return pair_word(a) | pair_word(high - a * 100) << 16 | pair_word(c) << 32 |
-           pair_word(low - c * 100) << 48;
+    const uint32_t high = v / 10000;
+    return digit_quads.q[high] | uint64_t(digit_quads.q[v - high * 10000]) << 32;
 }
 
 // The last 24 decimal digits of v, leading zeros included.
@@ -153,11 +154,11 @@ struct digit_words {
 
 // A value of 32 bits takes 32-bit arithmetic only; a larger one two 64-bit
 // divisions.
-digit_words decimal_digits(uint64_t v) {
+[[gnu::always_inline]] inline digit_words decimal_digits(uint64_t v) {
     constexpr uint32_t e8 = 100000000;
     if (v <= UINT32_MAX) [[likely]] {
         const uint32_t x = uint32_t(v), high = x / e8;  // below 43
-        return {repeated('0'), (repeated('0') & ~(0xFFFFull << 48)) | pair_word(high) << 48,
+        return {repeated('0'), (repeated('0') >> 32) | uint64_t(digit_quads.q[high]) << 32,
                 eight_digits(x - high * e8)};
     }
     const uint64_t upper = v / e8, top = upper / e8;  // top below 1845
@@ -165,51 +166,51 @@ digit_words decimal_digits(uint64_t v) {
             eight_digits(uint32_t(v - upper * e8))};
 }
 
-// A word of the field: the digits shown in it, the lead character, blanks.
+// A word of the field: the digits shown in it, the lead, blanks.
 // j: the digits shown in this word and the words right of it.
-uint64_t field_word(uint64_t digits, int32_t j, uint64_t lead) {
-    const int32_t k = std::clamp(j + 1, 0, 9);
-    return (digits & column_masks.digits[k]) | (lead & column_masks.lead[k]) | column_masks.blanks[k];
+uint64_t field_word(uint64_t digits, int32_t j, lead_kind lead) {
+    const int32_t i = j - column_mask_table::first_j;
+    return (digits & column_masks.digits[i]) | column_masks.fill[lead][i];
+}
+
+// Stores the last w (1 to 16) columns of the two right-hand words of a
+// field: a part word in front is joined with the word after it, so that
+// every store but that of a field under 8 columns is one whole word.
+[[gnu::always_inline]] inline void store_words(char *out, uint64_t middle, uint64_t right, int32_t w) {
+    if (w < 8) {
+        const uint64_t front = right >> 8 * (8 - w);
+        std::memcpy(out, &front, size_t(w));
+    } else if (w < 16) {
+        const uint64_t joined = w == 8 ? right : middle >> 8 * (16 - w) | right << 8 * (w - 8);
+        std::memcpy(out, &joined, 8);
+        std::memcpy(out + w - 8, &right, 8);
+    } else {
+        std::memcpy(out, &middle, 8);
+        std::memcpy(out + 8, &right, 8);
+    }
 }
 
 // Stores the last `count` columns (at most 24) of a field whose last n
 // columns are the digits of d, the column before them `lead` (the sign or
-// a blank), and the others blanks. Whole words go from the right; a part
-// word in front is joined with the word after it, so that every store but
-// that of a field under 8 columns is one whole word. Only `count` decides
-// the branches.
-void store_tail(char *out, const digit_words &d, int32_t n, char lead, int32_t count) {
+// a blank), and the others blanks. The words are all made before any is
+// stored (made in between, a word's digits would wait in memory for the
+// store before it); only `count` decides the branches.
+[[gnu::always_inline]] inline void store_tail(char *out, const digit_words &d, int32_t n, lead_kind lead,
+                                              int32_t count) {
     if (count <= 0) return;
-    const uint64_t lead_word = repeated(uint8_t(lead));
-    char *end = out + count;
-    const uint64_t right = field_word(d.right, n, lead_word);
-    if (count < 8) {
-        const uint64_t front = right >> 8 * (8 - count);
-        std::memcpy(out, &front, size_t(count));
-        return;
-    }
-    std::memcpy(end - 8, &right, 8);
-    if (count == 8) return;
-    const uint64_t middle = field_word(d.middle, n - 8, lead_word);
-    if (count < 16) {
-        const uint64_t joined = middle >> 8 * (16 - count) | right << 8 * (count - 8);
-        std::memcpy(out, &joined, 8);
-        return;
-    }
-    std::memcpy(end - 16, &middle, 8);
-    if (count == 16) return;
-    const uint64_t left = field_word(d.left, n - 16, lead_word);
-    if (count < 24) {
-        const uint64_t joined = left >> 8 * (24 - count) | middle << 8 * (count - 16);
-        std::memcpy(out, &joined, 8);
-        return;
-    }
-    std::memcpy(end - 24, &left, 8);
+    const uint64_t right = field_word(d.right, n, lead);
+    const uint64_t middle = field_word(d.middle, n - 8, lead);
+    if (count <= 16) return store_words(out, middle, right, count);
+    const uint64_t left = field_word(d.left, n - 16, lead);
+    const uint64_t front = count == 24 ? left : left >> 8 * (24 - count) | middle << 8 * (count - 16);
+    std::memcpy(out, &front, 8);
+    std::memcpy(out + count - 16, &middle, 8);
+    std::memcpy(out + count - 8, &right, 8);
 }
 
 // The sign of an I field by [negative][SP], looked up rather than branched
 // on, as is |v|.
-constexpr char signs[2][2] = {{0, '+'}, {'-', '-'}};
+constexpr lead_kind signs[2][2] = {{lead_blank, lead_plus}, {lead_minus, lead_minus}};
 
 constexpr bool is_integer(item_type t) {
     return t == item_type::int1 || t == item_type::int2 || t == item_type::int4 ||
@@ -235,10 +236,13 @@ int32_t radix_digits(const uint8_t *bytes, int32_t size, radix r, char *digits, 
     return st_ok;
 }
 
+namespace {
+
 // INTEGER*8 items are written with their full 64-bit value rather than
 // refused with 20585, so that list-directed I21.1 and G work for them.
-edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *element,
-                   bool plus_sign, bool pair_no_blanks, char *field) {
+[[gnu::always_inline]] inline edit_result i_field(const fmt_descriptor &d, item_type type,
+                                                  const uint8_t *element, bool plus_sign,
+                                                  bool pair_no_blanks, char *field) {
     if (!is_integer(type)) return refused(st_edit_type);
     const int32_t m = d.digits;
     if (m >= 256) return refused(st_edit_min_digits);
@@ -250,28 +254,82 @@ edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *eleme
     const uint64_t negative = uint64_t(v >> 63);
     const uint64_t magnitude = (uint64_t(v) ^ negative) - negative;
     const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length(magnitude);
-    const char sign = nd == 0 ? 0 : signs[v < 0][plus_sign];
+    const lead_kind sign = nd == 0 ? lead_blank : signs[v < 0][plus_sign];
     const int32_t n = m > nd ? m : nd;
-    const int32_t shown = n + (sign ? 1 : 0);  // all but the blanks
+    const int32_t shown = n + (sign != lead_blank ? 1 : 0);  // all but the blanks
     field_writer f{field, pair_no_blanks};
     if (shown > w) return f.overflow(w);
 
     const digit_words digits = decimal_digits(magnitude);
-    if (n < tail_columns && !pair_no_blanks) {
-        // Digits, sign and blanks in one piece; a wider field has only
-        // blanks before it.
-        f.fill(' ', w - tail_columns);
-        const int32_t count = w < tail_columns ? w : tail_columns;
-        store_tail(field + f.length, digits, n, sign ? sign : ' ', count);
-        f.length += count;
-    } else {
-        f.fill(' ', w - shown);
-        if (sign) f.put(sign);
+    // Digits (m's zeros among them), sign and blanks in one piece, and only
+    // blanks before it in a wider field; 24 digits or more, or no blank
+    // fills, are put piece by piece.
+    const bool in_tail = n < tail_columns && !pair_no_blanks;
+    f.fill(' ', in_tail ? w - tail_columns : w - shown);
+    if (!in_tail) {
+        if (sign != lead_blank) f.put(char(lead_chars[sign]));
         f.fill('0', n - nd);
-        store_tail(field + f.length, digits, nd, ' ', nd);
-        f.length += nd;
     }
+    const int32_t count = in_tail ? (w < tail_columns ? w : tail_columns) : nd;
+    store_tail(field + f.length, digits, in_tail ? n : nd, in_tail ? sign : lead_blank, count);
+    f.length += count;
     return f.done();
+}
+
+// The run most programs write: items of at most 32 bits, each in a field
+// of 1 to 16 columns with blank fills and m within w, so that digits, sign
+// and blanks are two words. The same fields as i_field, with its checks
+// made once for the run.
+constexpr int32_t narrow_columns = 16;
+
+template <typename T>
+edit_result narrow_i_fields(const element_run &run, int32_t w, int32_t m, bool plus_sign, char *fields) {
+    constexpr uint32_t e8 = 100000000;
+    char *out = fields;
+    const uint8_t *element = run.first;
+    for (uint32_t i = 0; i < run.count; ++i, element += run.stride, out += w) {
+        T v;
+        std::memcpy(&v, element, sizeof v);
+        const uint32_t negative = uint32_t(int32_t(v) >> 31);
+        const uint32_t magnitude = (uint32_t(int32_t(v)) ^ negative) - negative;
+        const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length(magnitude);
+        const lead_kind sign = nd == 0 ? lead_blank : signs[negative & 1][plus_sign];
+        const int32_t n = m > nd ? m : nd;
+        if (n + (sign != lead_blank ? 1 : 0) > w) {
+            std::memset(out, '*', size_t(w));
+            continue;
+        }
+        const uint32_t high = magnitude / e8;
+        const digit_words digits{repeated('0'), (repeated('0') >> 32) | uint64_t(digit_quads.q[high]) << 32,
+                                 eight_digits(magnitude - high * e8)};
+        store_tail(out, digits, n, sign, w);
+    }
+    return {int32_t(out - fields), st_ok};
+}
+
+} // namespace
+
+edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *element,
+                   bool plus_sign, bool pair_no_blanks, char *field) {
+    return i_field(d, type, element, plus_sign, pair_no_blanks, field);
+}
+
+edit_result edit_i_run(const fmt_descriptor &d, item_type type, const element_run &run,
+                       bool plus_sign, bool pair_no_blanks, char *fields) {
+    const int32_t w = int16_t(d.width), m = d.digits;
+    if (!pair_no_blanks && w >= 1 && w <= narrow_columns && m >= 0 && m <= w) {
+        switch (type) {
+        case item_type::int1: return narrow_i_fields<int8_t>(run, w, m, plus_sign, fields);
+        case item_type::int2: return narrow_i_fields<int16_t>(run, w, m, plus_sign, fields);
+        case item_type::int4: return narrow_i_fields<int32_t>(run, w, m, plus_sign, fields);
+        default: break;
+        }
+    }
+    // A copy the fields cannot alias, so that its operands stay in registers.
+    const fmt_descriptor descriptor = d;
+    return edit_each(run, fields, [&](const uint8_t *element, char *field) {
+        return i_field(descriptor, type, element, plus_sign, pair_no_blanks, field);
+    });
 }
 
 // A LOGICAL*4 is true by its lowest-addressed byte alone.

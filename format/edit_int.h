@@ -28,6 +28,12 @@ struct edit_result {
 // Iw.m (code 7; for G on an integer item pass a copy with digits = 1).
 edit_result edit_i(const fmt_descriptor &d, item_type type, const uint8_t *element,
                    bool plus_sign, bool pair_no_blanks, char *field);
+// Iw.m over a run of elements into consecutive fields at `fields` (room
+// for run.count fields of w characters): the characters stored and 0, or
+// those of the fields before the first fault and its status.
+struct element_run;
+edit_result edit_i_run(const fmt_descriptor &d, item_type type, const element_run &run,
+                       bool plus_sign, bool pair_no_blanks, char *fields);
 // Lw (code 8, and G on a logical item).
 edit_result edit_l(const fmt_descriptor &d, item_type type, const uint8_t *element,
                    bool plus_sign, bool pair_no_blanks, char *field);

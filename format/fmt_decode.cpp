@@ -34,29 +34,43 @@ constexpr layout layouts[32] = {
 
 constexpr uint16_t high_first(const uint8_t *q) { return uint16_t(q[0] << 8 | q[1]); }
 
-// Operand bytes each shape needs before its variable part is known.
-constexpr uint32_t fixed_size(layout l) {
-    switch (l) {
-    case layout::a_width: case layout::w_m: case layout::position: return 2;
-    case layout::real: return 3;
-    case layout::w_only: case layout::scale: case layout::literal: case layout::move: return 1;
-    default: return 0;
+// Operand bytes each shape needs before its variable part is known, by
+// layout.
+constexpr uint8_t fixed_sizes[] = {
+    0,  // undefined
+    0,  // none
+    2,  // a_width
+    3,  // real
+    2,  // w_m
+    1,  // w_only
+    1,  // scale
+    2,  // position
+    1,  // literal
+    1,  // move
+};
+static_assert(sizeof fixed_sizes == uint32_t(layout::move) + 1);
+
+// The same by code, so that the decoder finds it with one look-up.
+struct fixed_size_table {
+    uint8_t by_code[sizeof layouts];
+    constexpr fixed_size_table() : by_code{} {
+        for (uint32_t c = 0; c < sizeof layouts; ++c) by_code[c] = fixed_sizes[uint8_t(layouts[c])];
     }
-}
+};
+constexpr fixed_size_table fixed_size_of{};
 
 } // namespace
 
 int32_t decode_fmt_item(const uint8_t *p, uint32_t avail, fmt_descriptor &d, fmt_item &item) {
-    item = fmt_item{};
-    item.count = 1;
     if (avail == 0) return st_fmt_syntax;
-    item.code = p[0] & fmt_code_mask;
-    if (item.code >= sizeof layouts || layouts[item.code] == layout::undefined) return st_fmt_syntax;
+    const uint8_t code = p[0] & fmt_code_mask;
+    if (code >= sizeof layouts || layouts[code] == layout::undefined) return st_fmt_syntax;
 
     uint32_t at = 1;
+    uint32_t count = 1;
     if (p[0] & fmt_repeat_bit) {
         if (at >= avail) return st_fmt_syntax;
-        uint32_t count = p[at++];
+        count = p[at++];
         if (count == 0) {
             if (avail - at < 2) return st_fmt_syntax;
             count = high_first(p + at);
@@ -65,62 +79,60 @@ int32_t decode_fmt_item(const uint8_t *p, uint32_t avail, fmt_descriptor &d, fmt
             // the interpreter a negative number of further uses.
             if (count == 0) return st_fmt_syntax;
         }
-        item.count = uint16_t(count);
     }
 
-    const layout shape = layouts[item.code];
+    const layout shape = layouts[code];
     const uint8_t *q = p + at;
     const uint32_t left = avail - at;
-    uint32_t used = fixed_size(shape);
+    uint32_t used = fixed_size_of.by_code[code];
     if (left < used) return st_fmt_syntax;
 
-    fmt_descriptor r = d;
-    r.code = item.code;
+    // Each shape checks all it needs before it stores anything, so that a
+    // cut-off item leaves d as it was.
+    fmt_item decoded{code, uint16_t(count), 0, nullptr, 0, 0};
     int32_t status = st_ok;
     switch (shape) {
     case layout::a_width:
-        r.width = high_first(q);
+        d.width = high_first(q);
         break;
     case layout::real:
-        r.width = q[0];
-        r.digits = q[1];
-        r.exp_letter = q[2];
-        r.exp_digits = 2;
-        if (q[2] != 0) {
-            if (left < 4) return st_fmt_syntax;
-            r.exp_digits = q[3];
-            used = 4;
-        }
+        if (q[2] != 0 && left < 4) return st_fmt_syntax;
+        d.width = q[0];
+        d.digits = q[1];
+        d.exp_letter = q[2];
+        d.exp_digits = q[2] != 0 ? q[3] : 2;
+        used = q[2] != 0 ? 4 : 3;
         break;
     case layout::w_m:
-        r.width = q[0];
-        r.digits = q[1];
+        d.width = q[0];
+        d.digits = q[1];
         if (q[1] > q[0]) status = st_fmt_width;
         break;
     case layout::w_only:
-        r.width = q[0];
+        d.width = q[0];
         break;
     case layout::scale:
-        r.scale = int8_t(q[0]);
-        item.operand = r.scale;
+        d.scale = int8_t(q[0]);
+        decoded.operand = d.scale;
         break;
     case layout::position:
-        item.operand = high_first(q);
+        decoded.operand = high_first(q);
         break;
     case layout::literal:
         if (left - 1 < q[0]) return st_fmt_syntax;
-        item.text = q + 1;
-        item.text_length = q[0];
+        decoded.text = q + 1;
+        decoded.text_length = q[0];
         used += q[0];
         break;
     case layout::move:
-        item.operand = int8_t(q[0]);
+        decoded.operand = int8_t(q[0]);
         break;
     default:
         break;
     }
-    d = r;
-    item.size = at + used;
+    d.code = code;
+    decoded.size = at + used;
+    item = decoded;
     return status;
 }
 

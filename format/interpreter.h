@@ -55,4 +55,13 @@ inline void fmt_next_descriptor(fmt_descriptor &record) {
     else fmt_list_process(record);
 }
 
+// After fmt_next_descriptor: how many of the next `wanted` elements the
+// descriptor in the record serves as well, taken from its repeat count, so
+// that a transfer call edits a run of elements without a scan between them.
+inline uint32_t fmt_take_repeats(uint64_t wanted) {
+    const uint32_t n = wanted < fmt.repeat_left ? uint32_t(wanted) : fmt.repeat_left;
+    fmt.repeat_left -= n;
+    return n;
+}
+
 } // namespace vn

@@ -8,6 +8,7 @@
 #include "files/record.h"
 #include "format/edit_int.h"
 #include "format/edit_real.h"
+#include "format/edit_run.h"
 #include "format/interpreter.h"
 #include "format/stmt_flags.h"
 #include "format/write_frame.h"
@@ -25,10 +26,22 @@ struct out_element {
     uint32_t length;       // bytes; the character length of a character element
 };
 
-using element_editor = void (*)(const fmt_descriptor &, const out_element &);
+// Edits a run of `count` elements, `length` bytes apart from e's, all under
+// d (a repeated descriptor); stops at the first fault.
+using run_editor = void (*)(const fmt_descriptor &, out_element, uint32_t count);
 
-using field_editor = edit_result (*)(const fmt_descriptor &, item_type, const uint8_t *, bool,
-                                     bool, char *);
+// Edits a run of elements into consecutive fields (edit_run.h).
+using field_run_editor = edit_result (*)(const fmt_descriptor &, item_type, const element_run &,
+                                         bool, bool, char *);
+
+// The run form of an editor of one field.
+template <edit_result (*one)(const fmt_descriptor &, item_type, const uint8_t *, bool, bool, char *)>
+edit_result each_field(const fmt_descriptor &d, item_type type, const element_run &run, bool plus_sign,
+                       bool pair_no_blanks, char *fields) {
+    return edit_each(run, fields, [&](const uint8_t *element, char *field) {
+        return one(d, type, element, plus_sign, pair_no_blanks, field);
+    });
+}
 
 void put_field(const char *field, const edit_result &r) {
     if (r.status != st_ok) return set_status(r.status);
@@ -41,21 +54,33 @@ constexpr int32_t field_capacity =
 // Every editor's field is at most w characters (L makes one of w = 0).
 constexpr uint32_t field_room(const fmt_descriptor &d) { return d.width > 0 ? d.width : 1; }
 
-// A field that fits the window of a record under way is built right there:
-// an editor writes nothing beyond the length it reports, nor anything at
-// all when it fails.
-template <field_editor edit>
-void edit_field(const fmt_descriptor &d, const out_element &e) {
+// Fields that fit the window of a record under way are built right there,
+// as many as it has room for, and taken into the record together: an
+// editor writes nothing beyond the length it reports, nor anything at all
+// of a field it fails on. A field the window cannot hold is built aside
+// and put.
+template <field_run_editor edit>
+void edit_fields(const fmt_descriptor &d, out_element e, uint32_t count) {
     vn_fcb *f = io.current_fcb;
-    if (uint8_t *room = fmt_window_room(f, field_room(d))) {
-        const edit_result r = edit(d, e.type, e.bytes, stmt.plus_sign, stmt.pair_no_blanks,
-                                   reinterpret_cast<char *>(room));
-        if (r.status != st_ok) return set_status(r.status);
+    const uint32_t room = field_room(d);
+    const bool plus_sign = stmt.plus_sign, no_blanks = stmt.pair_no_blanks;
+    while (count > 0 && io.status == st_ok) {
+        const uint32_t space = fmt_window_space(f);
+        if (space < room) {
+            char field[field_capacity];
+            put_field(field, edit(d, e.type, {e.bytes, e.length, 1}, plus_sign, no_blanks, field));
+            e.bytes += e.length;
+            --count;
+            continue;
+        }
+        const uint32_t fit = space / room < count ? space / room : count;
+        const edit_result r = edit(d, e.type, {e.bytes, e.length, fit}, plus_sign, no_blanks,
+                                   reinterpret_cast<char *>(f->buffer + f->buffer_pos));
         if (r.length > 0) fmt_window_commit(f, uint32_t(r.length));
-        return;
+        if (r.status != st_ok) return set_status(r.status);
+        e.bytes += uint64_t(fit) * e.length;
+        count -= fit;
     }
-    char field[field_capacity];
-    put_field(field, edit(d, e.type, e.bytes, stmt.plus_sign, stmt.pair_no_blanks, field));
 }
 
 struct blank_run {
@@ -75,76 +100,79 @@ void put_blanks(int32_t n) {
 
 // A and Aw put the value's own bytes; a numeric or logical element shows
 // its bytes as characters.
-void edit_a(const fmt_descriptor &d, const out_element &e) {
+void edit_a(const fmt_descriptor &d, out_element e, uint32_t count) {
     const int32_t length = e.length > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(e.length);
     const char_layout l = char_field_layout(d.width, length);
-    put_blanks(l.blanks);
-    if (l.chars > 0 && io.status == st_ok) _vn_put_n_fmt_bytes(e.bytes, uint32_t(l.chars));
+    for (; count > 0 && io.status == st_ok; --count, e.bytes += e.length) {
+        put_blanks(l.blanks);
+        if (l.chars > 0 && io.status == st_ok) _vn_put_n_fmt_bytes(e.bytes, uint32_t(l.chars));
+    }
 }
 
-// G on an integer item is I with m = 1 for this element only.
-void edit_g(const fmt_descriptor &d, const out_element &e) {
+// G on an integer item is I with m = 1.
+void edit_g(const fmt_descriptor &d, out_element e, uint32_t count) {
     switch (e.type) {
-    case item_type::character: return edit_a(d, e);
+    case item_type::character: return edit_a(d, e, count);
     case item_type::log1:
-    case item_type::log4: return edit_field<edit_l>(d, e);
+    case item_type::log4: return edit_fields<each_field<edit_l>>(d, e, count);
     case item_type::int1:
     case item_type::int2:
     case item_type::int4:
     case item_type::int8: {
         fmt_descriptor m1 = d;
         m1.digits = 1;
-        return edit_field<edit_i>(m1, e);
+        return edit_fields<edit_i_run>(m1, e, count);
     }
     case item_type::real4:
-    case item_type::real8: return edit_field<edit_real>(d, e);
+    case item_type::real8: return edit_fields<each_field<edit_real>>(d, e, count);
     case item_type::none: break;
     }
     set_status(st_fmt_syntax);
 }
 
-void edit_nothing(const fmt_descriptor &, const out_element &) {}
+void edit_nothing(const fmt_descriptor &, out_element, uint32_t) {}
 
-void edit_undefined(const fmt_descriptor &, const out_element &) { set_status(st_fmt_syntax); }
+void edit_undefined(const fmt_descriptor &, out_element, uint32_t) { set_status(st_fmt_syntax); }
 
 // By code; the undefined entries are the codes that are no data edit
 // descriptor (a scan stops at one only when a count stood on it).
-constexpr element_editor editors[32] = {
-    edit_undefined,          // 0
-    edit_a,                  // 1 A
-    edit_field<edit_real>,   // 2 D
-    edit_field<edit_real>,   // 3 E
-    edit_field<edit_real>,   // 4 F
-    edit_g,                  // 5 G
-    edit_field<edit_z_all>,  // 6 Z, every digit
-    edit_field<edit_i>,      // 7 I
-    edit_field<edit_l>,      // 8 L
-    edit_field<edit_boz>,    // 9 O
+constexpr run_editor editors[32] = {
+    edit_undefined,                       // 0
+    edit_a,                               // 1 A
+    edit_fields<each_field<edit_real>>,   // 2 D
+    edit_fields<each_field<edit_real>>,   // 3 E
+    edit_fields<each_field<edit_real>>,   // 4 F
+    edit_g,                               // 5 G
+    edit_fields<each_field<edit_z_all>>,  // 6 Z, every digit
+    edit_fields<edit_i_run>,              // 7 I
+    edit_fields<each_field<edit_l>>,      // 8 L
+    edit_fields<each_field<edit_boz>>,    // 9 O
     edit_undefined, edit_undefined, edit_undefined, edit_undefined, edit_undefined,  // 10-14
     edit_undefined, edit_undefined, edit_undefined, edit_undefined, edit_undefined,  // 15-19
     edit_undefined, edit_undefined, edit_undefined, edit_undefined, edit_undefined,  // 20-24
-    edit_nothing,            // 25 Q
-    edit_undefined,          // 26
-    edit_undefined,          // 27
-    edit_field<edit_boz>,    // 28 Z
-    edit_field<edit_boz>,    // 29 B
-    edit_field<edit_real>,   // 30 EN
-    edit_field<edit_real>,   // 31 ES
+    edit_nothing,                         // 25 Q
+    edit_undefined,                       // 26
+    edit_undefined,                       // 27
+    edit_fields<each_field<edit_boz>>,    // 28 Z
+    edit_fields<each_field<edit_boz>>,    // 29 B
+    edit_fields<each_field<edit_real>>,   // 30 EN
+    edit_fields<each_field<edit_real>>,   // 31 ES
 };
 
-// Writes the element's field under d; the gap left by positioning is
-// filled first.
-void edit_element(const fmt_descriptor &d, const out_element &e) {
+// Writes the fields of a run of elements under d; the gap left by
+// positioning is filled first. Only a position beyond what was written
+// leaves a gap, and once a field is written none is left, so the check
+// costs nothing more inside a run.
+void edit_run(const fmt_descriptor &d, const out_element &e, uint32_t count) {
     const vn_fcb *f = io.current_fcb;
     if (io.status != st_ok || !f) return;
-    // Only a position beyond what was written leaves a gap to fill: the
-    // common case costs no call.
     if (f->record_pos > f->record_length) _vn_check_position();
-    editors[d.code & 31](d, e);
+    editors[d.code & 31](d, e, count);
 }
 
 // The elements of one transfer call; a complex element is two reals, each
-// under its own descriptor.
+// under its own descriptor. The elements a repeated descriptor serves go
+// to its editor as one run.
 template <item_type type, bool complex>
 int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(type)) {
     set_item_flags(type, complex);
@@ -155,9 +183,13 @@ int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(
         return io.status;
     }
     const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
-    for (uint64_t i = 0; i < elements && io.status == st_ok; ++i, p += length) {
+    for (uint64_t i = 0; i < elements && io.status == st_ok;) {
         fmt_next_descriptor(out_record);
-        edit_element(out_record, {type, p, length});
+        if (io.status != st_ok) break;
+        const uint32_t run = 1 + fmt_take_repeats(elements - i - 1);
+        edit_run(out_record, {type, p, length}, run);
+        i += run;
+        p += uint64_t(run) * length;
     }
     return io.status;
 }

@@ -10,6 +10,7 @@
 
 #include "core/status.h"
 #include "format/edit_int.h"
+#include "format/edit_run.h"
 
 namespace {
 
@@ -226,6 +227,62 @@ TEST(EditInt, IFieldsOfEveryLengthFollowTheirLayout) {
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+// A run of elements under one descriptor gives the fields of its elements
+// one after another, whatever path the run takes (the narrow one for items
+// of at most 32 bits in fields of at most 16 columns, or field by field).
+TEST(EditInt, IRunsGiveTheFieldsOfTheirElementsInTurn) {
+    const int64_t values[] = {0, 7, -7, 99, -100, 12345678, -123456789, 2147483647, -2147483647 - 1,
+                              4294967296, -99999999999, INT64_MIN, INT64_MAX, 1, -1, 100000000};
+    constexpr size_t count = sizeof values / sizeof values[0];
+    const item_type types[] = {int1, int2, int4, int8};
+    const int widths[] = {0, 1, 2, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 40};
+    const int digit_counts[] = {0, 1, 3, 8, 12, 16, 17, 30};
+    constexpr uint32_t stride = 11;  // elements need not lie side by side
+    int failures = 0;
+    for (item_type type : types) {
+        const int size = type == int1 ? 1 : type == int2 ? 2 : type == int4 ? 4 : 8;
+        bytes elements(count * stride, 0xA5);
+        for (size_t i = 0; i < count; ++i) {
+            const bytes b = le(values[i], size);
+            std::copy(b.begin(), b.end(), elements.begin() + i * stride);
+        }
+        for (int w : widths)
+            for (int m : digit_counts)
+                for (int flags = 0; flags < 4; ++flags) {
+                    const bool plus_sign = flags & 1, no_blanks = flags & 2;
+                    std::string expected;
+                    for (int64_t raw : values) {
+                        const int shift = 64 - 8 * size;
+                        expected += i_field(int64_t(uint64_t(raw) << shift) >> shift, w, m, plus_sign, no_blanks);
+                    }
+                    const vn::fmt_descriptor d{7, uint16_t(w), int16_t(m), 0, 2, 0};
+                    std::vector<char> out(expected.size() + 1, '#');
+                    const vn::element_run run{elements.data(), stride, uint32_t(count)};
+                    const vn::edit_result r = vn::edit_i_run(d, type, run, plus_sign, no_blanks, out.data());
+                    const bool ok = r.status == 0 && std::string(out.data(), size_t(std::max(r.length, 0))) ==
+                                                         expected && out[expected.size()] == '#';
+                    if (!ok && ++failures <= 5)
+                        ADD_FAILURE() << "size " << size << " I" << w << "." << m << (plus_sign ? " SP" : "")
+                                      << (no_blanks ? " no blanks" : "") << ": \""
+                                      << std::string(out.data(), size_t(std::max(r.length, 0))) << "\" expected \""
+                                      << expected << "\"";
+                }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// A fault stops the run: the fields before it stay, and its status comes back.
+TEST(EditInt, IRunStopsAtAFaultWithTheFieldsBeforeIt) {
+    const bytes elements = i4(5);
+    const vn::element_run run{elements.data(), 4, 1};
+    char out[8];
+    const vn::edit_result r = vn::edit_i_run({7, 5, 256, 0, 2, 0}, int4, run, false, false, out);
+    EXPECT_EQ(r.length, 0);
+    EXPECT_EQ(r.status, vn::st_edit_min_digits);
+    const vn::edit_result t = vn::edit_i_run({7, 5, 1, 0, 2, 0}, item_type::real8, run, false, false, out);
+    EXPECT_EQ(t.status, vn::st_edit_type);
 }
 
 TEST(EditInt, RadixDigitsOfTheWidestItem) {
