@@ -20,15 +20,13 @@ namespace vn {
 
 namespace {
 
-struct out_element {
-    item_type type;        // of the element; of the part, for a complex item
-    const uint8_t *bytes;  // as stored, little-endian
-    uint32_t length;       // bytes; the character length of a character element
-};
-
-// Edits a run of `count` elements, `length` bytes apart from e's, all under
-// d (a repeated descriptor); stops at the first fault.
-using run_editor = void (*)(const fmt_descriptor &, out_element, uint32_t count);
+// Edits a run of `count` elements of one type (of the part, for a complex
+// item), the first at `bytes` (as stored, little-endian) and each `length`
+// bytes (the character length of a character element) after the one
+// before, all under d (a repeated descriptor); stops at the first fault.
+// Each is an argument of its own, so that all of them travel in registers.
+using run_editor = void (*)(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
+                            uint32_t count);
 
 // Edits a run of elements into consecutive fields (edit_run.h).
 using field_run_editor = edit_result (*)(const fmt_descriptor &, item_type, const element_run &,
@@ -60,25 +58,28 @@ constexpr uint32_t field_room(const fmt_descriptor &d) { return d.width > 0 ? d.
 // of a field it fails on. A field the window cannot hold is built aside
 // and put.
 template <field_run_editor edit>
-void edit_fields(const fmt_descriptor &d, out_element e, uint32_t count) {
+void edit_fields(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
+                 uint32_t count) {
     vn_fcb *f = io.current_fcb;
     const uint32_t room = field_room(d);
-    const bool plus_sign = stmt.plus_sign, no_blanks = stmt.pair_no_blanks;
+    // The flags are read where they are used: a copy kept across the calls
+    // would be spilled as a byte and read back wider, which stalls.
     while (count > 0 && io.status == st_ok) {
         const uint32_t space = fmt_window_space(f);
         if (space < room) {
             char field[field_capacity];
-            put_field(field, edit(d, e.type, {e.bytes, e.length, 1}, plus_sign, no_blanks, field));
-            e.bytes += e.length;
+            put_field(field, edit(d, type, {bytes, length, 1}, stmt.plus_sign, stmt.pair_no_blanks, field));
+            bytes += length;
             --count;
             continue;
         }
-        const uint32_t fit = space / room < count ? space / room : count;
-        const edit_result r = edit(d, e.type, {e.bytes, e.length, fit}, plus_sign, no_blanks,
+        // Mostly the whole run fits, and then it takes no division.
+        const uint32_t fit = uint64_t(count) * room <= space ? count : space / room;
+        const edit_result r = edit(d, type, {bytes, length, fit}, stmt.plus_sign, stmt.pair_no_blanks,
                                    reinterpret_cast<char *>(f->buffer + f->buffer_pos));
         if (r.length > 0) fmt_window_commit(f, uint32_t(r.length));
         if (r.status != st_ok) return set_status(r.status);
-        e.bytes += uint64_t(fit) * e.length;
+        bytes += uint64_t(fit) * length;
         count -= fit;
     }
 }
@@ -100,39 +101,40 @@ void put_blanks(int32_t n) {
 
 // A and Aw put the value's own bytes; a numeric or logical element shows
 // its bytes as characters.
-void edit_a(const fmt_descriptor &d, out_element e, uint32_t count) {
-    const int32_t length = e.length > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(e.length);
-    const char_layout l = char_field_layout(d.width, length);
-    for (; count > 0 && io.status == st_ok; --count, e.bytes += e.length) {
+void edit_a(const fmt_descriptor &d, item_type, const uint8_t *bytes, uint32_t length, uint32_t count) {
+    const char_layout l = char_field_layout(d.width, length > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(length));
+    for (; count > 0 && io.status == st_ok; --count, bytes += length) {
         put_blanks(l.blanks);
-        if (l.chars > 0 && io.status == st_ok) _vn_put_n_fmt_bytes(e.bytes, uint32_t(l.chars));
+        if (l.chars > 0 && io.status == st_ok) _vn_put_n_fmt_bytes(bytes, uint32_t(l.chars));
     }
 }
 
 // G on an integer item is I with m = 1.
-void edit_g(const fmt_descriptor &d, out_element e, uint32_t count) {
-    switch (e.type) {
-    case item_type::character: return edit_a(d, e, count);
+void edit_g(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length, uint32_t count) {
+    switch (type) {
+    case item_type::character: return edit_a(d, type, bytes, length, count);
     case item_type::log1:
-    case item_type::log4: return edit_fields<each_field<edit_l>>(d, e, count);
+    case item_type::log4: return edit_fields<each_field<edit_l>>(d, type, bytes, length, count);
     case item_type::int1:
     case item_type::int2:
     case item_type::int4:
     case item_type::int8: {
         fmt_descriptor m1 = d;
         m1.digits = 1;
-        return edit_fields<edit_i_run>(m1, e, count);
+        return edit_fields<edit_i_run>(m1, type, bytes, length, count);
     }
     case item_type::real4:
-    case item_type::real8: return edit_fields<each_field<edit_real>>(d, e, count);
+    case item_type::real8: return edit_fields<each_field<edit_real>>(d, type, bytes, length, count);
     case item_type::none: break;
     }
     set_status(st_fmt_syntax);
 }
 
-void edit_nothing(const fmt_descriptor &, out_element, uint32_t) {}
+void edit_nothing(const fmt_descriptor &, item_type, const uint8_t *, uint32_t, uint32_t) {}
 
-void edit_undefined(const fmt_descriptor &, out_element, uint32_t) { set_status(st_fmt_syntax); }
+void edit_undefined(const fmt_descriptor &, item_type, const uint8_t *, uint32_t, uint32_t) {
+    set_status(st_fmt_syntax);
+}
 
 // By code; the undefined entries are the codes that are no data edit
 // descriptor (a scan stops at one only when a count stood on it).
@@ -163,11 +165,11 @@ constexpr run_editor editors[32] = {
 // positioning is filled first. Only a position beyond what was written
 // leaves a gap, and once a field is written none is left, so the check
 // costs nothing more inside a run.
-void edit_run(const fmt_descriptor &d, const out_element &e, uint32_t count) {
+void edit_run(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length, uint32_t count) {
     const vn_fcb *f = io.current_fcb;
     if (io.status != st_ok || !f) return;
     if (f->record_pos > f->record_length) _vn_check_position();
-    editors[d.code & 31](d, e, count);
+    editors[d.code & 31](d, type, bytes, length, count);
 }
 
 // The elements of one transfer call; a complex element is two reals, each
@@ -187,7 +189,7 @@ int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(
         fmt_next_descriptor(out_record);
         if (io.status != st_ok) break;
         const uint32_t run = 1 + fmt_take_repeats(elements - i - 1);
-        edit_run(out_record, {type, p, length}, run);
+        edit_run(out_record, type, p, length, run);
         i += run;
         p += uint64_t(run) * length;
     }
