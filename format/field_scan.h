@@ -3,6 +3,7 @@
 // that lies whole in the loaded window; the digit sum that spares the
 // editors a second walk over the kept text.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "core/fcb.h"
@@ -27,6 +28,11 @@ struct digit_sum {
     void add(char c) {
         value = value * 10 + uint64_t(c - '0');
         ++digits;
+    }
+    // Eight digits of the given value at once, as eight add() would.
+    void add_eight(uint32_t eight) {
+        value = value * 100000000 + eight;
+        digits += 8;
     }
     bool exact() const { return digits <= exact_digits; }
 };
@@ -71,19 +77,33 @@ inline bool holds_cr(const uint8_t *p, uint32_t n) {
     return has_cr(bytes8::load(p + n - 8));
 }
 
+// How many characters from the position are loaded in the window (within
+// the record on a direct or internal unit), none after a status or a
+// record end already met. A record of an internal file longer than 65535
+// characters wraps the 16-bit buffer_pos; the span ends at that wrap, and
+// a field across it is left to the record layer.
+inline uint32_t window_span(const vn_fcb *f) {
+    if (io.status != st_ok || f->input_at_eor || !f->buffer) return 0;
+    const int64_t pos = f->buffer_pos;
+    const int64_t span = flows_through(f) ? f->buffer_count - pos
+                                          : std::min<int64_t>(int64_t(f->record_length) - f->record_pos, 0x10000 - pos);
+    return span > 0 ? uint32_t(span) : 0;
+}
+
 // Whether the n characters at the position are in the window so that
-// _vn_get_fmt_byte would take each as it stands: no status, no record end
-// already met, every byte loaded (within the record on a direct or internal
-// unit), and no CR to end a sequential record. A record of an internal file
-// longer than 65535 characters wraps the 16-bit buffer_pos; a field across
-// that wrap is left to the record layer.
+// _vn_get_fmt_byte would take each as it stands: within the window's span,
+// and no CR among them to end a sequential record.
 inline bool window_holds(const vn_fcb *f, uint32_t n) {
-    if (io.status != st_ok || f->input_at_eor || !f->buffer) return false;
-    const uint32_t pos = f->buffer_pos;
-    if (flows_through(f) ? pos + n > f->buffer_count
-                         : (int64_t(f->record_pos) + n > f->record_length || pos + n > 0x10000u))
-        return false;
-    return !f->sequential || !holds_cr(f->buffer + pos, n);
+    return n <= window_span(f) && (!f->sequential || !holds_cr(f->buffer + f->buffer_pos, n));
+}
+
+// Moves the position past n characters taken from the window, the last of
+// them `last`, as taking them one by one would.
+inline void window_taken(vn_fcb *f, uint32_t n, int32_t last) {
+    f->buffer_pos = uint16_t(f->buffer_pos + n);
+    f->record_pos += int32_t(n);
+    if (f->sequential && n > 0) f->at_record_start = 0;
+    records.last_char = last;
 }
 
 // Runs edit(source) over a field of w characters at the position: from the
@@ -102,11 +122,7 @@ void read_field(int32_t w, Edit &&edit) {
     const uint8_t *field = f->buffer + f->buffer_pos;
     window_chars in{field, field, records.last_char};
     edit(in);
-    const uint32_t taken = uint32_t(in.next - in.first);
-    f->buffer_pos = uint16_t(f->buffer_pos + taken);
-    f->record_pos += int32_t(taken);
-    if (f->sequential && taken > 0) f->at_record_start = 0;
-    records.last_char = in.last;
+    window_taken(f, uint32_t(in.next - in.first), in.last);
 }
 
 // The loop of scan_run. A roomy run (one whose limit the text can hold)

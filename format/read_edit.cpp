@@ -75,21 +75,26 @@ int64_t count_to_record_end(vn_fcb *f) {
 
 } // namespace
 
-void edit_input(const fmt_descriptor &d, void *base, int32_t index, uint32_t length) {
+void edit_inputs(const fmt_descriptor &d, const input_element &e, uint32_t count) {
     if (io.status != st_ok) return;
-    const input_element e{base, index, length, flagged_item_type()};
     switch (d.code) {
-    case fc_a: read_characters(d, e); break;
-    case fc_d: case fc_e: case fc_f: case fc_en: case fc_es: read_real(d, e); break;
-    case fc_g: g_reads_integer(e.type) ? read_integer(d, e) : read_real(d, e); break;
-    case fc_z_all: case fc_z: read_radix(d, e, radix::hexadecimal); break;
-    case fc_i: read_integer(d, e); break;
-    case fc_l: read_logical(d, e); break;
-    case fc_o: read_radix(d, e, radix::octal); break;
-    case fc_q: read_chars_left(e); break;
-    case fc_b: read_radix(d, e, radix::binary); break;
+    case fc_a: each_element(e, count, [&](const input_element &x) { read_characters(d, x); }); break;
+    case fc_d: case fc_e: case fc_f: case fc_en: case fc_es: read_reals(d, e, count); break;
+    case fc_g: g_reads_integer(e.type) ? read_integers(d, e, count) : read_reals(d, e, count); break;
+    case fc_z_all: case fc_z:
+        each_element(e, count, [&](const input_element &x) { read_radix(d, x, radix::hexadecimal); });
+        break;
+    case fc_i: read_integers(d, e, count); break;
+    case fc_l: each_element(e, count, [&](const input_element &x) { read_logical(d, x); }); break;
+    case fc_o: each_element(e, count, [&](const input_element &x) { read_radix(d, x, radix::octal); }); break;
+    case fc_q: each_element(e, count, [&](const input_element &x) { read_chars_left(x); }); break;
+    case fc_b: each_element(e, count, [&](const input_element &x) { read_radix(d, x, radix::binary); }); break;
     default: set_status(st_fmt_syntax); break;
     }
+}
+
+void edit_input(const fmt_descriptor &d, void *base, int32_t index, uint32_t length) {
+    edit_inputs(d, {base, index, length, flagged_item_type()}, 1);
 }
 
 void read_logical(const fmt_descriptor &d, const input_element &e) {

@@ -27,9 +27,33 @@ struct input_element {
     item_type type;
 };
 
-// The editors edit_input dispatches to, one per descriptor family.
-void read_real(const fmt_descriptor &d, const input_element &e);      // D, E, F, EN, ES, G
-void read_integer(const fmt_descriptor &d, const input_element &e);   // I, and G on integers
+// Reads `count` elements in a row under d (a repeated descriptor): e and
+// the elements that follow it in memory, each of e's type. Stops at the
+// first status; does nothing once one is set; a code that is no input
+// descriptor gives 104.
+void edit_inputs(const fmt_descriptor &d, const input_element &e, uint32_t count);
+
+// Bytes from one element to the next: a character element's length, the
+// item size of any other.
+inline uint32_t element_stride(const input_element &e) {
+    return e.type == item_type::character ? e.length : uint32_t(item_size(e.type));
+}
+
+// Runs edit(element) over e and the count - 1 elements after it, up to the
+// first status.
+template <typename Edit>
+void each_element(input_element e, uint32_t count, Edit &&edit) {
+    const uint32_t stride = element_stride(e);
+    for (; count > 0 && io.status == st_ok; --count) {
+        edit(e);
+        e.base = static_cast<uint8_t *>(e.base) + stride;
+    }
+}
+
+// The editors edit_inputs dispatches to, one per descriptor family; the
+// numeric ones take a run of elements at once.
+void read_reals(const fmt_descriptor &d, const input_element &e, uint32_t count);     // D, E, F, EN, ES, G
+void read_integers(const fmt_descriptor &d, const input_element &e, uint32_t count);  // I, and G on integers
 void read_logical(const fmt_descriptor &d, const input_element &e);   // L
 void read_characters(const fmt_descriptor &d, const input_element &e);  // A
 void read_radix(const fmt_descriptor &d, const input_element &e, radix r);  // B, O, Z

@@ -1,9 +1,13 @@
 // Numeric input editors: the real editor (D, E, F, EN, ES, and G on most
-// items) and the I editor, both reading their field through the scanner.
+// items) and the I editor, over a run of elements: plain fields in one
+// pass, every other field through the scanner.
+#include <algorithm>
 #include <cstdint>
 
+#include "core/fcb.h"
 #include "format/element.h"
 #include "format/field_scan.h"
+#include "format/plain_field.h"
 #include "format/read_edit.h"
 #include "format/scan.h"
 #include "support/ctype.h"
@@ -116,14 +120,103 @@ void integer_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     }
 }
 
-} // namespace
+// A run of w-character fields into e and the elements after it. The fields
+// that lie whole in the window are tried in a row by plain(field, element),
+// which reads a plain field (plain_field.h) and answers true, or answers
+// false and takes nothing; the window's position moves past them at once.
+// Any other field goes to scanned(element), which reads it with all the
+// rules of the scan. Both ways leave the same value, status, position and
+// last character. A CR is no character of a plain field, so the window is
+// not searched for one first.
+template <typename Plain, typename Scanned>
+void numeric_run(int32_t w, input_element e, uint32_t count, Plain &&plain, Scanned &&scanned) {
+    vn_fcb *f = io.current_fcb;
+    const uint32_t stride = element_stride(e);
+    // Blanks end a list-directed value; the scans count a field in one byte.
+    const bool may_be_plain = f && w > 0 && w <= UINT8_MAX && !stmt.list_directed;
+    while (count > 0 && io.status == st_ok) {
+        if (may_be_plain) {
+            // Mostly the window holds the whole run, and no division is needed.
+            const uint32_t span = window_span(f);
+            const uint32_t whole = uint64_t(count) * uint32_t(w) <= span ? count : span / uint32_t(w);
+            const uint8_t *field = f->buffer + f->buffer_pos;
+            uint32_t done = 0;
+            while (done < whole && plain(field, e)) {
+                field += w;
+                e.base = static_cast<uint8_t *>(e.base) + stride;
+                ++done;
+                // A store may fail; the run ends after its field.
+                if (io.status != st_ok) break;
+            }
+            if (done > 0) window_taken(f, done * uint32_t(w), field[-1]);
+            count -= done;
+            if (count == 0 || io.status != st_ok) break;
+        }
+        scanned(e);
+        e.base = static_cast<uint8_t *>(e.base) + stride;
+        --count;
+    }
+}
 
-void read_real(const fmt_descriptor &d, const input_element &e) {
+// The editors with all the rules, out of the loops over plain fields.
+[[gnu::noinline]] void scanned_integer(const fmt_descriptor &d, const input_element &e) {
+    read_field(d.width, [&](auto &in) { integer_field(in, d, e); });
+}
+
+[[gnu::noinline]] void scanned_real(const fmt_descriptor &d, const input_element &e) {
     read_field(d.width, [&](auto &in) { real_field(in, d, e); });
 }
 
-void read_integer(const fmt_descriptor &d, const input_element &e) {
-    read_field(d.width, [&](auto &in) { integer_field(in, d, e); });
+// A plain integer field has at most 18 digits: its value fits every
+// integer item, which keeps its low bits.
+template <typename T>
+void integer_run(const fmt_descriptor &d, const input_element &first, uint32_t count) {
+    const int32_t w = d.width;
+    const bool blank_zero = stmt.bz_mode != 0, words = w >= 8 && w <= 16;
+    const right_justified_fields right_justified(words ? w : 8);
+    numeric_run(
+        w, first, count,
+        [&](const uint8_t *field, const input_element &e) {
+            digit_value v;
+            if (!(words && right_justified.read(field, v)) && !plain_integer(field, field + w, blank_zero, v))
+                return false;
+            store_element<T>(e.base, e.index, T(signed_value(v)));
+            return true;
+        },
+        [&](const input_element &e) { scanned_integer(d, e); });
+}
+
+} // namespace
+
+void read_reals(const fmt_descriptor &d, const input_element &first, uint32_t count) {
+    const int32_t w = d.width;
+    const bool blank_zero = stmt.bz_mode != 0;
+    numeric_run(
+        w, first, count,
+        [&](const uint8_t *field, const input_element &e) {
+            plain_real r;
+            if (!plain_real_field(field, w, blank_zero, r)) return false;
+            const double v = text_real(r.mantissa, r.sum);
+            // The scale factor counts only when the field has no exponent.
+            const int32_t x = r.has_exponent ? r.exponent : -d.scale;
+            const int32_t fraction = r.fraction >= 0 ? r.fraction : d.digits;
+            scaled_store(v, fraction - x, e.type, e.base, e.index, nullptr);
+            return true;
+        },
+        [&](const input_element &e) { scanned_real(d, e); });
+}
+
+void read_integers(const fmt_descriptor &d, const input_element &first, uint32_t count) {
+    switch (first.type) {
+    case item_type::int4: integer_run<int32_t>(d, first, count); break;
+    case item_type::int2: integer_run<int16_t>(d, first, count); break;
+    case item_type::int1: integer_run<int8_t>(d, first, count); break;
+    case item_type::int8: integer_run<int64_t>(d, first, count); break;
+    // Any other item is reported by the scanning editor.
+    default:
+        each_element(first, count, [&](const input_element &e) { scanned_integer(d, e); });
+        break;
+    }
 }
 
 } // namespace vn

@@ -17,8 +17,9 @@ namespace vn {
 namespace {
 
 // The elements of one transfer call; a complex element is two reals, each
-// under its own descriptor. Each element is handed over by its own address,
-// so that no index overflows however long the array.
+// under its own descriptor. A descriptor that repeats serves a run of
+// elements, edited together. Elements are handed over by their own
+// addresses, so that no index overflows however long the array.
 template <item_type type, bool complex>
 int32_t transfer(void *first, uint32_t count, uint32_t length = item_size(type)) {
     set_item_flags(type, complex);
@@ -30,10 +31,13 @@ int32_t transfer(void *first, uint32_t count, uint32_t length = item_size(type))
         return io.status;
     }
     auto *p = static_cast<uint8_t *>(first);
-    const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
-    for (uint64_t i = 0; i < elements && io.status == st_ok; ++i, p += length) {
+    for (uint64_t left = uint64_t(count) * (complex ? 2 : 1); left > 0 && io.status == st_ok;) {
         fmt_next_descriptor(in_record);
-        edit_input(in_record, p, 0, length);
+        if (io.status != st_ok) break;
+        const uint32_t run = 1 + fmt_take_repeats(left - 1);
+        edit_inputs(in_record, {p, 0, length, type}, run);
+        p += uint64_t(run) * length;
+        left -= run;
     }
     return io.status;
 }

@@ -1,9 +1,11 @@
 // Numeric fields read straight from the window against the same fields read
 // character by character through the record layer: value, status, position
-// and last character agree, for a table of edge cases and for many random
-// fields. Also the word-at-a-time byte test against its one-byte meaning,
-// the conversions from the digit sum against those of the text, and the
-// conversions of the text against their plain digit by digit steps.
+// and last character agree, for a table of edge cases, for many random
+// fields and for many fields shaped like numbers (most of them plain, read
+// in one pass). Also the word-at-a-time byte tests against their one-byte
+// meaning, the reader of right-justified integers against the general
+// plain one, the conversions from the digit sum against those of the text,
+// and the conversions of the text against their plain digit by digit steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "format/byte_class.h"
 #include "format/field_scan.h"
 #include "format/fmt_code.h"
+#include "format/plain_field.h"
 #include "format/read_edit.h"
 #include "format/stmt_flags.h"
 #include "format/write_frame.h"
@@ -132,8 +135,8 @@ outcome read_external(const field_case &c, const vntest::temp_dir &dir, int32_t 
     return o;
 }
 
-// The three readings of one field agree, with and without characters
-// before it; a split of 0 puts the window's end just before the field.
+// The readings of one field agree, with and without characters before it;
+// a split of 0 puts the window's end just before the field.
 void expect_same_everywhere(const field_case &c, uint32_t split) {
     SCOPED_TRACE(describe(c));
     vntest::temp_dir dir;
@@ -145,6 +148,9 @@ void expect_same_everywhere(const field_case &c, uint32_t split) {
         const outcome across = read_external(c, dir, window, route::record);
         const outcome internal = read_internal(c);
         EXPECT_EQ(inside, across);
+        // The window ending right after the field still holds it.
+        const int32_t to_field_end = int32_t(first_record.size() + prefix.size() + std::max<size_t>(c.field.size(), 1));
+        EXPECT_EQ(read_external(c, dir, to_field_end, route::window), across);
         // An internal record has no start to leave.
         EXPECT_EQ(internal.status, across.status);
         EXPECT_EQ(std::memcmp(internal.element, across.element, sizeof internal.element), 0);
@@ -205,6 +211,95 @@ const field_case edge_cases[] = {
     {"  42", G, 1, 0, false, item_type::int4},
     {"x", F, 0, 0, false, item_type::real8},
     {"", I, 0, 0, false, item_type::int4},
+    // Blanks after the number are zeros under BZ, in the exponent too.
+    {"  12   ", I, 0, 0, true, item_type::int4},
+    {"  -12345678 ", I, 0, 0, true, item_type::int4},
+    {"1.5   ", F, 0, 0, true, item_type::real8},
+    {"1.5E2  ", E, 0, 0, true, item_type::real8},
+    {" 1.5E 2 ", E, 0, 0, true, item_type::real8},
+    // A sign, then blanks.
+    {"-  5", I, 0, 0, false, item_type::int4},
+    {"-  5", I, 0, 0, true, item_type::int4},
+    {"   -        ", I, 0, 0, false, item_type::int4},
+    {"          - ", I, 0, 0, true, item_type::int4},
+    {"           -", I, 0, 0, false, item_type::int2},
+    {"+ ", I, 0, 0, false, item_type::int4},
+    {" - 1.5", F, 1, 0, false, item_type::real8},
+    {"1.5E- 2", E, 0, 0, true, item_type::real8},
+    {"1.5E - 2", E, 0, 0, false, item_type::real8},
+    {"1.5-  ", E, 0, 0, true, item_type::real8},
+    // A sign after the sign, blanks between digits, a sign inside the digits.
+    {"  +-12", I, 0, 0, false, item_type::int4},
+    {"  12 34 56", I, 0, 0, false, item_type::int4},
+    {"1234567 8", I, 0, 0, true, item_type::int4},
+    {"  -1234-56789", I, 0, 0, false, item_type::int4},
+    // 18, 19 and 20 digits, and the INTEGER*8 limits.
+    {"123456789012345678", I, 0, 0, false, item_type::int8},
+    {"-123456789012345678", I, 0, 0, false, item_type::int8},
+    {" 1234567890123456789", I, 0, 0, false, item_type::int8},
+    {"12345678901234567890", I, 0, 0, false, item_type::int8},
+    {"12345678901234567890", I, 0, 0, false, item_type::int4},
+    {"  999999999999999999", I, 0, 0, false, item_type::int4},
+    {"   922337203685477580", I, 0, 0, false, item_type::int8},
+    {"-9223372036854775808", I, 0, 0, false, item_type::int8},
+    {" 9223372036854775808", I, 0, 0, false, item_type::int8},
+    {"0000000000000000000012", I, 0, 0, false, item_type::int8},
+    {"1234567890123456", I, 0, 0, false, item_type::int8},
+    {"  -2147483648", I, 0, 0, false, item_type::int4},
+    {"    4294967297", I, 0, 0, false, item_type::int4},
+    {"       -129", I, 0, 0, false, item_type::int1},
+    {"      70000", G, 0, 0, false, item_type::int2},
+    {"         12", I, 0, 0, false, item_type::real8},
+    {"   12345678", I, 0, 0, false, item_type::log4},
+    // Right-justified fields of every width around the two-word shape.
+    {"       7", I, 0, 0, false, item_type::int4},
+    {"12345678", I, 0, 0, false, item_type::int4},
+    {"-1234567", I, 0, 0, false, item_type::int4},
+    {"+123456789", I, 0, 0, false, item_type::int4},
+    {"        -", I, 0, 0, false, item_type::int4},
+    {"                ", I, 0, 0, false, item_type::int4},
+    {"1234567890123456", I, 0, 0, false, item_type::int4},
+    {"-123456789012345", I, 0, 0, false, item_type::int8},
+    {"              -0", I, 0, 0, false, item_type::int4},
+    {"            12345", I, 0, 0, false, item_type::int4},
+    {"  123456789 ", I, 0, 0, false, item_type::int4},
+    {" 12345678.0", I, 0, 0, false, item_type::int4},
+    {"    12345E78", I, 0, 0, false, item_type::int4},
+    {std::string("     12345\x80" "9", 12), I, 0, 0, false, item_type::int4},
+    {std::string("    \xff\xff" "123456", 12), I, 0, 0, false, item_type::int4},
+    {std::string("   1234\0\x30" "789", 12), I, 0, 0, false, item_type::int4},
+    // Reals of the plain form and their neighbours.
+    {"  -0.1234567890123456E-05", E, 16, 0, false, item_type::real8},
+    {"   0.1234567890123456D+05", D, 16, 0, false, item_type::real4},
+    {"   0.9999999999999999E+99", E, 16, 0, false, item_type::real8},
+    {"  12345678901234567890.12", F, 2, 0, false, item_type::real8},
+    {" 1234567890123456789012345678901", F, 2, 0, false, item_type::real8},
+    {"123456789012345678901234567890", F, 2, 0, false, item_type::real8},
+    {"   .5", F, 0, 0, false, item_type::real8},
+    {"  -.5E1", F, 0, 3, false, item_type::real8},
+    {"    5.", F, 0, 0, false, item_type::real8},
+    {"12345", F, 3, -2, false, item_type::real8},
+    {"1.5e+999999999999", E, 0, 0, false, item_type::real8},
+    {"1E+" + std::string(28, '0') + "1", E, 0, 0, false, item_type::real8},
+    {"1E+" + std::string(29, '0') + "1", E, 0, 0, false, item_type::real8},
+    {"1E" + std::string(31, '0'), E, 0, 0, false, item_type::real8},
+    {"1.5E+2+3", E, 0, 0, false, item_type::real8},
+    {"1.5E2.", E, 0, 0, false, item_type::real8},
+    {"1.5EE2", E, 0, 0, false, item_type::real8},
+    {"1.5D", E, 0, 0, false, item_type::real8},
+    {"  1.5 E2", E, 0, 0, false, item_type::real8},
+    {"      2.5E+01", E, 0, 0, false, item_type::int4},
+    {"      2.5E+10", E, 0, 0, false, item_type::int4},
+    {"  -1.0", F, 1, 0, false, item_type::int8},
+    {"  1.5", G, 1, 0, false, item_type::int1},
+    // Fields of one character, and fields of none.
+    {"5", I, 0, 0, false, item_type::int4},
+    {"-", I, 0, 0, false, item_type::int4},
+    {" ", I, 0, 0, true, item_type::int4},
+    {"5", F, 2, 0, false, item_type::real8},
+    {".", F, 0, 0, false, item_type::real8},
+    {"", F, 0, 0, false, item_type::real8},
+    {"", E, 2, 0, true, item_type::real4},
 };
 
 TEST(FieldScan, EdgeCasesReadTheSameFromTheWindowAndThroughTheRecord) {
@@ -235,23 +330,76 @@ TEST(FieldScan, RandomFieldsReadTheSameFromTheWindowAndThroughTheRecord) {
     }
 }
 
+// Fields built as numbers are written (blanks, a sign, digits, a point, an
+// exponent, blanks), most of them of the plain forms the editors read in
+// one pass, some with one character changed, so that both ways meet.
+std::string number_like(std::mt19937 &random) {
+    const auto some = [&](const std::string &from, size_t most) {
+        std::string t;
+        for (size_t n = random() % (most + 1); n > 0; --n) t += from[random() % from.size()];
+        return t;
+    };
+    const auto maybe = [&](int in_four) { return int(random() % 4) < in_four; };
+    std::string f = some(" ", 10);
+    if (maybe(2)) f += "+-"[random() % 2];
+    f += some("0123456789", random() % 4 == 0 ? 22 : 12);
+    if (maybe(2)) f += "." + some("0123456789", 17);
+    if (maybe(2)) {
+        if (maybe(3)) f += "EeDd"[random() % 4] + some(" ", 1);
+        if (maybe(3)) f += "+-"[random() % 2];
+        f += some("0123456789", 4);
+    }
+    f += some(" ", 4);
+    if (maybe(1) && !f.empty()) f[random() % f.size()] = " 0+-.E,Q\r\0"[random() % 10];
+    // The CR goes through the record layer: another test reads it.
+    std::replace(f.begin(), f.end(), '\r', ' ');
+    return f;
+}
+
+TEST(FieldScan, NumberLikeFieldsReadTheSameFromTheWindowAndThroughTheRecord) {
+    std::mt19937 random(7707);
+    const uint8_t codes[] = {I, I, F, E, D, G};
+    const item_type types[] = {item_type::int4, item_type::int2, item_type::int1, item_type::int8,
+                               item_type::real8, item_type::real4};
+    for (int n = 0; n < 500; ++n) {
+        field_case c{};
+        c.field = number_like(random);
+        c.code = codes[random() % std::size(codes)];
+        c.digits = int16_t(random() % 18);
+        c.scale = int16_t(int(random() % 5) - 2);
+        c.bz = random() % 3 == 0;
+        c.type = types[random() % std::size(types)];
+        const size_t w = c.field.size();
+        expect_same_everywhere(c, w > 1 ? uint32_t(random() % w) : 0u);
+    }
+}
+
 // A CR inside the field ends the record there: such a field never goes
 // straight from the window, wherever the CR stands in it, and the rest of
-// the field reads as blanks.
+// the field reads as blanks, as if the record had been padded there.
 TEST(FieldScan, FieldHoldingACarriageReturnGoesThroughTheRecord) {
     vntest::temp_dir dir;
-    prefix = "pq,";
-    for (size_t at : {0u, 1u, 7u, 8u, 9u, 16u, 23u, 24u}) {
-        std::string field = "7" + std::string(24, ' ');
-        field[at] = '\r';
-        const field_case c{field, F, 0, 0, false, item_type::real8};
-        SCOPED_TRACE(at);
-        const outcome o = read_external(c, dir, 4096, route::record);
-        EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.record_pos, int32_t(prefix.size() + field.size()));
-        double v;
-        std::memcpy(&v, o.element, sizeof v);
-        EXPECT_EQ(v, at == 0 ? 0.0 : 7.0);
+    const field_case fields[] = {
+        {"7" + std::string(24, ' '), F, 0, 0, false, item_type::real8},
+        {"   0.9662845746496580E+02", E, 16, 0, false, item_type::real8},
+        {"  -123456789", I, 0, 0, false, item_type::int4},
+        {"  1234567890123456", I, 0, 0, false, item_type::int8},
+        {"   42", I, 0, 0, true, item_type::int4},
+    };
+    for (const field_case &plain : fields) {
+        for (size_t at = 0; at < plain.field.size(); ++at) {
+            field_case c = plain;
+            c.field[at] = '\r';
+            field_case padded = plain;
+            padded.field.replace(at, std::string::npos, plain.field.size() - at, ' ');
+            SCOPED_TRACE(describe(c));
+            prefix = "pq,";
+            const outcome o = read_external(c, dir, 4096, route::record);
+            const outcome expected = read_internal(padded);
+            EXPECT_EQ(o.status, expected.status);
+            EXPECT_EQ(std::memcmp(o.element, expected.element, sizeof o.element), 0);
+            EXPECT_EQ(o.record_pos, int32_t(prefix.size() + c.field.size()));
+        }
     }
 }
 
@@ -285,6 +433,67 @@ TEST(Bytes8, WordTestFlagsExactlyTheOtherBytes) {
                         EXPECT_EQ(byte_at(vn::bytes8::other_than(w, of), i), bytes[i] == of ? 0 : 0x80) << c;
             }
         }
+    }
+}
+
+// The word tests of plain fields against their meaning byte by byte: which
+// bytes are digits, how many end a word, the value of eight digits.
+TEST(Bytes8, DigitWordsMeanWhatTheirBytesDo) {
+    std::mt19937_64 random(99);
+    for (int c = 0; c < 256; ++c) {
+        for (int at = 0; at < 8; ++at) {
+            for (int round = 0; round < 4; ++round) {
+                uint8_t bytes[8];
+                for (uint8_t &b : bytes) b = uint8_t('0' + random() % 10);
+                if (round == 1) bytes[(at + 3) % 8] = ' ';
+                if (round == 2) bytes[(at + 5) % 8] = uint8_t(random());
+                bytes[at] = uint8_t(c);
+                const uint64_t w = vn::bytes8::load(bytes);
+                uint32_t last = 0;
+                uint32_t value = 0;
+                bool all = true;
+                for (int i = 0; i < 8; ++i) {
+                    const bool digit = bytes[i] >= '0' && bytes[i] <= '9';
+                    EXPECT_EQ(byte_at(vn::non_digits(w), i) != 0, !digit) << c << " at " << i;
+                    last = digit ? last + 1 : 0;
+                    all = all && digit;
+                    value = value * 10 + uint32_t(bytes[i] - '0');
+                }
+                EXPECT_EQ(vn::last_digits(w), last) << c;
+                EXPECT_EQ(vn::eight_digits(w), all) << c;
+                if (all) EXPECT_EQ(vn::eight_digits_value(w), value);
+            }
+        }
+    }
+}
+
+// The reader of right-justified integer fields agrees with the general
+// plain reader wherever it answers, and answers for every field of its
+// shape; both read nothing outside the field.
+TEST(PlainField, RightJustifiedIntegersReadAsEveryPlainField) {
+    std::mt19937 random(5);
+    for (int n = 0; n < 200000; ++n) {
+        const size_t w = 8 + random() % 9;
+        const size_t digits = random() % (w + 1);
+        std::string f(w - digits, ' ');
+        for (size_t i = 0; i < digits; ++i) f += char('0' + random() % 10);
+        const bool signed_field = digits < w && random() % 2;
+        if (signed_field) f[w - digits - 1] = "+-"[random() % 2];
+        const bool shaped = random() % 4 != 0;
+        if (!shaped) f[random() % w] = " +-.0E\r"[random() % 7];
+        SCOPED_TRACE("[" + f + "]");
+        // Exactly the field's bytes, so that a read outside it shows.
+        std::vector<uint8_t> bytes(f.begin(), f.end());
+        const uint8_t *p = bytes.data();
+        vn::digit_value quick{}, general{};
+        const bool answered = vn::right_justified_fields(int32_t(w)).read(p, quick);
+        const bool plain = vn::plain_integer(p, p + w, false, general);
+        if (shaped) EXPECT_TRUE(answered);
+        if (!answered) continue;
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(quick.magnitude, general.magnitude);
+        EXPECT_EQ(quick.negative, general.negative);
+        EXPECT_FALSE(quick.overflow);
     }
 }
 
