@@ -119,23 +119,27 @@ constexpr uint8_t lead_chars[] = {' ', '-', '+'};
 // By j, the digits shown in a word and the words right of it (from -16, a
 // word two words left of the lead column, to 23): the bytes of the word
 // that show a digit, and by lead kind what the word shows elsewhere (the
-// lead in its column, blanks in the others).
+// lead in its column, blanks in the others); side by side, so that one
+// address serves both looks.
+struct column_masks_of_word {
+    uint64_t digits;
+    uint64_t fill[3];
+};
 struct column_mask_table {
     static constexpr int32_t first_j = -16, last_j = tail_columns - 1;
     static constexpr int32_t size = last_j - first_j + 1;
-    uint64_t digits[size];
-    uint64_t fill[3][size];
-    constexpr column_mask_table() : digits{}, fill{} {
+    column_masks_of_word by_j[size];
+    constexpr column_mask_table() : by_j{} {
         for (int32_t i = 0; i < size; ++i) {
             // k: the columns of the word from the lead column rightwards
             // (0: the word lies left of it; 9: the lead lies left of the word).
             const int32_t k = std::clamp(first_j + i + 1, 0, 9);
             const uint64_t digit_bytes = k <= 1 ? 0 : k == 9 ? ~0ull : ~0ull << 8 * (9 - k);
             const uint64_t lead_byte = k >= 1 && k <= 8 ? 0xFFull << 8 * (8 - k) : 0;
-            digits[i] = digit_bytes;
+            by_j[i].digits = digit_bytes;
             for (int kind = 0; kind < 3; ++kind)
-                fill[kind][i] = (repeated(lead_chars[kind]) & lead_byte) |
-                                (repeated(' ') & ~(digit_bytes | lead_byte));
+                by_j[i].fill[kind] = (repeated(lead_chars[kind]) & lead_byte) |
+                                     (repeated(' ') & ~(digit_bytes | lead_byte));
         }
     }
 };
@@ -169,8 +173,8 @@ struct digit_words {
 // A word of the field: the digits shown in it, the lead, blanks.
 // j: the digits shown in this word and the words right of it.
 uint64_t field_word(uint64_t digits, int32_t j, lead_kind lead) {
-    const int32_t i = j - column_mask_table::first_j;
-    return (digits & column_masks.digits[i]) | column_masks.fill[lead][i];
+    const column_masks_of_word &m = column_masks.by_j[j - column_mask_table::first_j];
+    return (digits & m.digits) | m.fill[lead];
 }
 
 // Stores the last w (1 to 16) columns of the two right-hand words of a
@@ -285,6 +289,7 @@ constexpr int32_t narrow_columns = 16;
 template <typename T>
 edit_result narrow_i_fields(const element_run &run, int32_t w, int32_t m, bool plus_sign, char *fields) {
     constexpr uint32_t e8 = 100000000;
+    const lead_kind positive = plus_sign ? lead_plus : lead_blank;
     char *out = fields;
     const uint8_t *element = run.first;
     for (uint32_t i = 0; i < run.count; ++i, element += run.stride, out += w) {
@@ -293,7 +298,7 @@ edit_result narrow_i_fields(const element_run &run, int32_t w, int32_t m, bool p
         const uint32_t negative = uint32_t(int32_t(v) >> 31);
         const uint32_t magnitude = (uint32_t(int32_t(v)) ^ negative) - negative;
         const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length(magnitude);
-        const lead_kind sign = nd == 0 ? lead_blank : signs[negative & 1][plus_sign];
+        const lead_kind sign = nd == 0 ? lead_blank : negative ? lead_minus : positive;
         const int32_t n = m > nd ? m : nd;
         if (n + (sign != lead_blank ? 1 : 0) > w) {
             std::memset(out, '*', size_t(w));
