@@ -113,6 +113,12 @@ bool scan_step(fmt_descriptor &record, vn_fcb *f, bool &reverted) {
     if (fmt_is_data_code(item.code) || item.code == fc_q) {
         if (item.code != fc_q) clear_backslash_unless_at_start(f);
         ++fmt.effects;
+        if (reverted && item.code != fc_q && fmt.level == 0 && code_byte == fmt.group_start[0] &&
+            item.size < fmt.bound - used && code_byte[item.size] == fc_end) {
+            fmt.uniform_end = code_byte + item.size;
+            fmt.uniform_record = &record;
+            fmt.uniform_count = item.count;
+        }
         return true;
     }
     switch (item.code) {
@@ -158,6 +164,18 @@ bool scan_step(fmt_descriptor &record, vn_fcb *f, bool &reverted) {
     return false;
 }
 
+// The end of a uniform format (see fmt_state), as the scan would take it:
+// the record ends, the format reverts, and the descriptor serves again.
+void serve_uniform_end(vn_fcb *f) {
+    end_records(f);
+    fmt.pos = fmt.group_start[0];
+    if (io.status != st_ok) return;
+    fmt.pos = fmt.uniform_end;
+    fmt.repeat_left = fmt.uniform_count - 1u;
+    clear_backslash_unless_at_start(f);
+    ++fmt.effects;
+}
+
 } // namespace
 
 void fmt_initialize(const vn_fmt_ref &format, uint32_t bound, fmt_descriptor &record) {
@@ -177,10 +195,14 @@ void fmt_initialize(const vn_fmt_ref &format, uint32_t bound, fmt_descriptor &re
     fmt.group_repeat_left[0] = 0;
     fmt.group_start[0] = format.address;
     fmt.effects = 0;
+    fmt.uniform_end = nullptr;
 }
 
 void fmt_list_process(fmt_descriptor &record) {
     vn_fcb *f = io.current_fcb;
+    if (fmt.uniform_end && fmt.pos == fmt.uniform_end && &record == fmt.uniform_record && fmt.level == 0 &&
+        fmt.repeat_left == 0 && !stmt.items_done && io.status == st_ok && f)
+        return serve_uniform_end(f);
     bool reverted = false;
     while (io.status == st_ok && f)
         if (scan_step(record, f, reverted)) break;

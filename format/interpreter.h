@@ -36,6 +36,16 @@ struct fmt_state {
     uint32_t group_repeat_left[fmt_max_levels];
     fmt_pass_mark group_mark[fmt_max_levels];    // state when the pass began
     uint32_t effects;       // data stops, literals and record ends so far
+    // A format whose reversion point is one data edit descriptor followed
+    // by the format's end (one repeated descriptor, as most formats that
+    // write arrays are) serves every record after the first alike: at the
+    // end the scan would end the record, revert and decode the descriptor
+    // again, and the record it fills still holds it. The first reversion
+    // that finds this sets `uniform_end`, the position of the format's end
+    // (null until then), and later ones take the short way.
+    const uint8_t *uniform_end;
+    const fmt_descriptor *uniform_record;  // the record the scan filled
+    uint16_t uniform_count;                // the descriptor's repeat count
 };
 extern fmt_state fmt;
 

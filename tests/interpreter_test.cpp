@@ -17,6 +17,7 @@
 #include "format/write_frame.h"
 #include "support/write_util.h"
 #include "vunowiod/format.h"
+#include "vunowiod/read.h"
 
 namespace {
 
@@ -291,3 +292,73 @@ TEST(FormatInterpreter, ComplexItemSetsBothFlags) {
 }
 
 } // namespace
+
+namespace {
+
+// An INTEGER*4 READ of `count` values from the internal records, as `calls`
+// transfer calls of the sizes given; the values read and the end status.
+struct read_outcome {
+    std::vector<int32_t> values;
+    int32_t status;
+    bool operator==(const read_outcome &) const = default;
+};
+
+read_outcome read_internal(const std::string &fmt, const std::string &records, uint32_t length,
+                           const std::vector<uint32_t> &calls) {
+    const bytes f = compile(fmt);
+    std::string area = records;
+    int32_t count = int32_t(records.size() / length);
+    read_outcome o{{}, _vn_dcode(0, f.data(), 1, &count, area.data(), length)};
+    uint32_t total = 0;
+    for (uint32_t n : calls) total += n;
+    o.values.assign(total, -1);
+    uint32_t at = 0;
+    for (uint32_t n : calls) {
+        _vn_inint4(o.values.data() + at, n);
+        at += n;
+    }
+    const int32_t end = _vn_indnf();
+    if (o.status == 0) o.status = end;
+    return o;
+}
+
+} // namespace
+
+// A format that is one repeated descriptor takes a short way at each of its
+// ends after the first; its grouped twin takes the scan's. Both must give
+// the same records, values and statuses, however the items are split into
+// transfer calls, also when the records run out.
+TEST(FormatInterpreter, OneDescriptorFormatsActAsTheirGroupedTwins) {
+    struct twin {
+        const char *plain, *grouped;
+        uint32_t length;  // of an internal record
+    };
+    const twin twins[] = {{"(3I4)", "(3(I4))", 12}, {"(I5)", "((I5))", 5}, {"(2I6.3)", "(2(I6.3))", 12}};
+    const std::vector<std::vector<uint32_t>> splits = {{10}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {4, 6}, {3, 3, 4}};
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < 10; ++i) values.push_back((i % 2 ? -1 : 1) * i * 37);
+    for (const twin &t : twins) {
+        for (const std::vector<uint32_t> &split : splits) {
+            for (int32_t records : {12, 3}) {  // enough, and too few (22620)
+                SCOPED_TRACE(std::string(t.plain) + " records " + std::to_string(records) + " calls " +
+                             std::to_string(split.size()));
+                std::vector<item> items;
+                size_t at = 0;
+                for (uint32_t n : split) {
+                    items.push_back(i4(std::vector<int32_t>(values.begin() + at, values.begin() + at + n)));
+                    at += n;
+                }
+                const outcome plain = write_internal(t.plain, t.length, items, records);
+                const outcome grouped = write_internal(t.grouped, t.length, items, records);
+                EXPECT_EQ(plain.text, grouped.text);
+                EXPECT_EQ(plain.status, grouped.status);
+                EXPECT_EQ(plain.calls, grouped.calls);
+                EXPECT_EQ(read_internal(t.plain, plain.text, t.length, split),
+                          read_internal(t.grouped, plain.text, t.length, split));
+            }
+        }
+    }
+    // The records really are as the descriptor lays them out.
+    const outcome o = write_internal("(3I4)", 12, {i4({1, -2, 3, 40, 5})}, 2);
+    EXPECT_EQ(o.text, "   1  -2   3  40   5    ");
+}
