@@ -283,13 +283,18 @@ namespace {
 // The run most programs write: items of at most 32 bits, each in a field
 // of 1 to 16 columns with blank fills and m within w, so that digits, sign
 // and blanks are two words. The same fields as i_field, with its checks
-// made once for the run.
+// made once for the run: the loop is chosen by whether a field can
+// overflow at all and by how its two words are stored.
 constexpr int32_t narrow_columns = 16;
 
+// The digits of the widest value of an item of T.
 template <typename T>
-edit_result narrow_i_fields(const element_run &run, int32_t w, int32_t m, bool plus_sign, char *fields) {
+constexpr int32_t widest_digits = sizeof(T) == 1 ? 3 : sizeof(T) == 2 ? 5 : 10;
+
+template <typename T, bool may_overflow, typename Store>
+[[gnu::always_inline]] inline edit_result narrow_loop(const element_run &run, int32_t w, int32_t m,
+                                                      lead_kind positive, char *fields, Store &&store) {
     constexpr uint32_t e8 = 100000000;
-    const lead_kind positive = plus_sign ? lead_plus : lead_blank;
     char *out = fields;
     const uint8_t *element = run.first;
     for (uint32_t i = 0; i < run.count; ++i, element += run.stride, out += w) {
@@ -300,16 +305,46 @@ edit_result narrow_i_fields(const element_run &run, int32_t w, int32_t m, bool p
         const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length(magnitude);
         const lead_kind sign = nd == 0 ? lead_blank : negative ? lead_minus : positive;
         const int32_t n = m > nd ? m : nd;
-        if (n + (sign != lead_blank ? 1 : 0) > w) {
+        if (may_overflow && n + (sign != lead_blank ? 1 : 0) > w) {
             std::memset(out, '*', size_t(w));
             continue;
         }
         const uint32_t high = magnitude / e8;
-        const digit_words digits{repeated('0'), (repeated('0') >> 32) | uint64_t(digit_quads.q[high]) << 32,
-                                 eight_digits(magnitude - high * e8)};
-        store_tail(out, digits, n, sign, w);
+        const uint64_t middle =
+            field_word((repeated('0') >> 32) | uint64_t(digit_quads.q[high]) << 32, n - 8, sign);
+        const uint64_t right = field_word(eight_digits(magnitude - high * e8), n, sign);
+        store(out, middle, right);
     }
     return {int32_t(out - fields), st_ok};
+}
+
+template <typename T, bool may_overflow>
+edit_result narrow_fields(const element_run &run, int32_t w, int32_t m, lead_kind positive, char *fields) {
+    if (w > 8 && w < 16) {
+        // The part word in front joined with the last word, by shifts the
+        // run keeps.
+        const uint32_t front_shift = 8 * uint32_t(16 - w), back_shift = 8 * uint32_t(w - 8);
+        return narrow_loop<T, may_overflow>(run, w, m, positive, fields,
+                                            [=](char *out, uint64_t middle, uint64_t right) {
+                                                const uint64_t front = middle >> front_shift | right << back_shift;
+                                                std::memcpy(out, &front, 8);
+                                                std::memcpy(out + w - 8, &right, 8);
+                                            });
+    }
+    return narrow_loop<T, may_overflow>(run, w, m, positive, fields,
+                                        [=](char *out, uint64_t middle, uint64_t right) {
+                                            store_words(out, middle, right, w);
+                                        });
+}
+
+template <typename T>
+edit_result narrow_i_fields(const element_run &run, int32_t w, int32_t m, bool plus_sign, char *fields) {
+    const lead_kind positive = plus_sign ? lead_plus : lead_blank;
+    // A field with room for a sign and every digit of the widest value
+    // never overflows.
+    if ((m > widest_digits<T> ? m : widest_digits<T>) + 1 <= w)
+        return narrow_fields<T, false>(run, w, m, positive, fields);
+    return narrow_fields<T, true>(run, w, m, positive, fields);
 }
 
 } // namespace
