@@ -27,9 +27,13 @@ namespace {
 constexpr size_t value_count = 2000000;
 constexpr int default_runs = 5;
 constexpr int32_t unit = 10;
-// The largest buffer the 16-bit buffer size allows: the fewest host writes,
-// so that the table measures formatting rather than system calls.
-constexpr int32_t block_size = 65535;
+// The buffer of every connection: 32 KiB, a whole number of pages, so that
+// each host write of a full buffer covers whole pages of the file, from a
+// buffer small enough to stay in the processor's cache while it fills. (The
+// largest buffer the 16-bit size allows, 65535 bytes, makes every write
+// start inside a page: the kernel then takes about 2 ms more per 24 MB
+// written here, and the table would measure that rather than formatting.)
+constexpr int32_t block_size = 32768;
 
 enum class kind { write_real, write_int, write_each, read_real, read_int, list_real };
 

@@ -124,6 +124,8 @@ constexpr uint8_t lead_chars[] = {' ', '-', '+'};
 struct column_masks_of_word {
     uint64_t digits;
     uint64_t fill[3];
+    // The word these masks make of a word of digits.
+    constexpr uint64_t word(uint64_t digit_word, lead_kind lead) const { return (digit_word & digits) | fill[lead]; }
 };
 struct column_mask_table {
     static constexpr int32_t first_j = -16, last_j = tail_columns - 1;
@@ -144,6 +146,21 @@ struct column_mask_table {
     }
 };
 constexpr column_mask_table column_masks{};
+
+// The same for the two right-hand words of a field by n, its digits
+// (0 to 16), side by side for the narrow loop.
+struct two_word_masks {
+    column_masks_of_word middle, right;
+};
+struct two_word_mask_table {
+    two_word_masks by_n[17];
+    constexpr two_word_mask_table() : by_n{} {
+        for (int32_t n = 0; n <= 16; ++n)
+            by_n[n] = {column_masks.by_j[n - 8 - column_mask_table::first_j],
+                       column_masks.by_j[n - column_mask_table::first_j]};
+    }
+};
+constexpr two_word_mask_table narrow_masks{};
 
 // The eight digits of v < 10^8 in a word, leading zeros included.
 uint64_t eight_digits(uint32_t v) {
@@ -173,8 +190,7 @@ struct digit_words {
 // A word of the field: the digits shown in it, the lead, blanks.
 // j: the digits shown in this word and the words right of it.
 uint64_t field_word(uint64_t digits, int32_t j, lead_kind lead) {
-    const column_masks_of_word &m = column_masks.by_j[j - column_mask_table::first_j];
-    return (digits & m.digits) | m.fill[lead];
+    return column_masks.by_j[j - column_mask_table::first_j].word(digits, lead);
 }
 
 // Stores the last w (1 to 16) columns of the two right-hand words of a
@@ -310,9 +326,9 @@ template <typename T, bool may_overflow, typename Store>
             continue;
         }
         const uint32_t high = magnitude / e8;
-        const uint64_t middle =
-            field_word((repeated('0') >> 32) | uint64_t(digit_quads.q[high]) << 32, n - 8, sign);
-        const uint64_t right = field_word(eight_digits(magnitude - high * e8), n, sign);
+        const two_word_masks &masks = narrow_masks.by_n[n];
+        const uint64_t middle = masks.middle.word((repeated('0') >> 32) | uint64_t(digit_quads.q[high]) << 32, sign);
+        const uint64_t right = masks.right.word(eight_digits(magnitude - high * e8), sign);
         store(out, middle, right);
     }
     return {int32_t(out - fields), st_ok};
