@@ -103,6 +103,30 @@ int32_t decimal_length(uint64_t v) {
     return t + int32_t(v >= powers_of_ten.p[t]);
 }
 
+// The same for v of 32 bits, with one look-up and one addition after the
+// bit length: entry j holds the digits d of 2^j in its upper half and, in
+// its lower half, 2^32 - 10^d, so that adding v carries into the upper half
+// exactly when v has d + 1 digits (10^d above 2^32 is never reached).
+struct digit_count_table {
+    uint64_t by_bits[32];
+    constexpr digit_count_table() : by_bits{} {
+        for (int32_t j = 0; j < 32; ++j) {
+            uint64_t d = 1, p = 10;
+            while (p <= (uint64_t(1) << j)) {
+                ++d;
+                p *= 10;
+            }
+            by_bits[j] = d << 32 | (p < (uint64_t(1) << 32) ? (uint64_t(1) << 32) - p : 0);
+        }
+    }
+};
+constexpr digit_count_table digit_counts{};
+
+int32_t decimal_length32(uint32_t v) {
+    v |= 1;
+    return int32_t((v + digit_counts.by_bits[31 - std::countl_zero(v)]) >> 32);
+}
+
 // The right-hand end of an I field is built in words of 8 columns, in
 // storage order (a word's lowest byte is its leftmost column), and stored a
 // word at a time. Nothing in it branches on the value: with mixed values a
@@ -318,7 +342,7 @@ template <typename T, bool may_overflow, typename Store>
         std::memcpy(&v, element, sizeof v);
         const uint32_t negative = uint32_t(int32_t(v) >> 31);
         const uint32_t magnitude = (uint32_t(int32_t(v)) ^ negative) - negative;
-        const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length(magnitude);
+        const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length32(magnitude);
         const lead_kind sign = nd == 0 ? lead_blank : negative ? lead_minus : positive;
         const int32_t n = m > nd ? m : nd;
         if (may_overflow && n + (sign != lead_blank ? 1 : 0) > w) {

@@ -234,7 +234,10 @@ TEST(EditInt, IFieldsOfEveryLengthFollowTheirLayout) {
 // of at most 32 bits in fields of at most 16 columns, or field by field).
 TEST(EditInt, IRunsGiveTheFieldsOfTheirElementsInTurn) {
     const int64_t values[] = {0, 7, -7, 99, -100, 12345678, -123456789, 2147483647, -2147483647 - 1,
-                              4294967296, -99999999999, INT64_MIN, INT64_MAX, 1, -1, 100000000};
+                              4294967296, -99999999999, INT64_MIN, INT64_MAX, 1, -1, 100000000,
+                              // each side of every power of ten a 32-bit value reaches
+                              9, 10, -999, 1000, 9999, -10000, 99999, 100000, -999999, 1000000, 9999999,
+                              -10000000, 99999999, -999999999, 1000000000, 32767, -32768, 127, -128};
     constexpr size_t count = sizeof values / sizeof values[0];
     const item_type types[] = {int1, int2, int4, int8};
     const int widths[] = {0, 1, 2, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 40};
