@@ -331,7 +331,7 @@ constexpr int32_t narrow_columns = 16;
 template <typename T>
 constexpr int32_t widest_digits = sizeof(T) == 1 ? 3 : sizeof(T) == 2 ? 5 : 10;
 
-template <typename T, bool may_overflow, typename Store>
+template <typename T, bool may_overflow, bool m_zero, typename Store>
 [[gnu::always_inline]] inline edit_result narrow_loop(const element_run &run, int32_t w, int32_t m,
                                                       lead_kind positive, char *fields, Store &&store) {
     constexpr uint32_t e8 = 100000000;
@@ -342,8 +342,8 @@ template <typename T, bool may_overflow, typename Store>
         std::memcpy(&v, element, sizeof v);
         const uint32_t negative = uint32_t(int32_t(v) >> 31);
         const uint32_t magnitude = (uint32_t(int32_t(v)) ^ negative) - negative;
-        const int32_t nd = m == 0 && v == 0 ? 0 : decimal_length32(magnitude);
-        const lead_kind sign = nd == 0 ? lead_blank : negative ? lead_minus : positive;
+        const int32_t nd = m_zero && v == 0 ? 0 : decimal_length32(magnitude);
+        const lead_kind sign = m_zero && nd == 0 ? lead_blank : negative ? lead_minus : positive;
         const int32_t n = m > nd ? m : nd;
         if (may_overflow && n + (sign != lead_blank ? 1 : 0) > w) {
             std::memset(out, '*', size_t(w));
@@ -358,33 +358,37 @@ template <typename T, bool may_overflow, typename Store>
     return {int32_t(out - fields), st_ok};
 }
 
-template <typename T, bool may_overflow>
+template <typename T, bool may_overflow, bool m_zero>
 edit_result narrow_fields(const element_run &run, int32_t w, int32_t m, lead_kind positive, char *fields) {
     if (w > 8 && w < 16) {
         // The part word in front joined with the last word, by shifts the
         // run keeps.
         const uint32_t front_shift = 8 * uint32_t(16 - w), back_shift = 8 * uint32_t(w - 8);
-        return narrow_loop<T, may_overflow>(run, w, m, positive, fields,
-                                            [=](char *out, uint64_t middle, uint64_t right) {
-                                                const uint64_t front = middle >> front_shift | right << back_shift;
-                                                std::memcpy(out, &front, 8);
-                                                std::memcpy(out + w - 8, &right, 8);
-                                            });
+        return narrow_loop<T, may_overflow, m_zero>(run, w, m, positive, fields,
+                                                    [=](char *out, uint64_t middle, uint64_t right) {
+                                                        const uint64_t front =
+                                                            middle >> front_shift | right << back_shift;
+                                                        std::memcpy(out, &front, 8);
+                                                        std::memcpy(out + w - 8, &right, 8);
+                                                    });
     }
-    return narrow_loop<T, may_overflow>(run, w, m, positive, fields,
-                                        [=](char *out, uint64_t middle, uint64_t right) {
-                                            store_words(out, middle, right, w);
-                                        });
+    return narrow_loop<T, may_overflow, m_zero>(run, w, m, positive, fields,
+                                                [=](char *out, uint64_t middle, uint64_t right) {
+                                                    store_words(out, middle, right, w);
+                                                });
 }
 
 template <typename T>
 edit_result narrow_i_fields(const element_run &run, int32_t w, int32_t m, bool plus_sign, char *fields) {
     const lead_kind positive = plus_sign ? lead_plus : lead_blank;
-    // A field with room for a sign and every digit of the widest value
-    // never overflows.
-    if ((m > widest_digits<T> ? m : widest_digits<T>) + 1 <= w)
-        return narrow_fields<T, false>(run, w, m, positive, fields);
-    return narrow_fields<T, true>(run, w, m, positive, fields);
+    // Only m = 0 writes a zero without digits; a field with room for a
+    // sign and every digit of the widest value never overflows.
+    const bool may_overflow = (m > widest_digits<T> ? m : widest_digits<T>) + 1 > w;
+    if (m == 0)
+        return may_overflow ? narrow_fields<T, true, true>(run, w, m, positive, fields)
+                            : narrow_fields<T, false, true>(run, w, m, positive, fields);
+    return may_overflow ? narrow_fields<T, true, false>(run, w, m, positive, fields)
+                        : narrow_fields<T, false, false>(run, w, m, positive, fields);
 }
 
 } // namespace

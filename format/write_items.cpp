@@ -41,13 +41,18 @@ edit_result each_field(const fmt_descriptor &d, item_type type, const element_ru
     });
 }
 
-void put_field(const char *field, const edit_result &r) {
+constexpr int32_t field_capacity =
+    int_field_capacity > real_field_capacity ? int_field_capacity : real_field_capacity;
+
+// One field built aside and put through the record layer; out of line, so
+// that the loop over the window keeps a small frame.
+template <field_run_editor edit>
+[[gnu::noinline]] void put_field(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length) {
+    char field[field_capacity];
+    const edit_result r = edit(d, type, {bytes, length, 1}, stmt.plus_sign, stmt.pair_no_blanks, field);
     if (r.status != st_ok) return set_status(r.status);
     if (r.length > 0) _vn_put_n_fmt_bytes(field, uint32_t(r.length));
 }
-
-constexpr int32_t field_capacity =
-    int_field_capacity > real_field_capacity ? int_field_capacity : real_field_capacity;
 
 // Every editor's field is at most w characters (L makes one of w = 0).
 constexpr uint32_t field_room(const fmt_descriptor &d) { return d.width > 0 ? d.width : 1; }
@@ -67,8 +72,7 @@ void edit_fields(const fmt_descriptor &d, item_type type, const uint8_t *bytes, 
     while (count > 0 && io.status == st_ok) {
         const uint32_t space = fmt_window_space(f);
         if (space < room) {
-            char field[field_capacity];
-            put_field(field, edit(d, type, {bytes, length, 1}, stmt.plus_sign, stmt.pair_no_blanks, field));
+            put_field<edit>(d, type, bytes, length);
             bytes += length;
             --count;
             continue;
