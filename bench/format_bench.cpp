@@ -25,7 +25,9 @@
 namespace {
 
 constexpr size_t value_count = 2000000;
-constexpr int default_runs = 5;
+// Runs per side: enough that a few runs slowed by the shared machine do not
+// move the median.
+constexpr int default_runs = 9;
 constexpr int32_t unit = 10;
 // The buffer of every connection: 32 KiB, a whole number of pages, so that
 // each host write of a full buffer covers whole pages of the file, from a
