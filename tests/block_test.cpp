@@ -22,10 +22,8 @@ namespace {
 using vntest::connect;
 using vntest::finish;
 using vntest::record_unit;
+using vntest::shared_read_write;
 using vntest::start;
-
-// Others may read the file while the unit is open: the tests look at it.
-constexpr uint8_t shared = vn::action_read | vn::action_write | vn::share_deny_none;
 
 std::string pattern(size_t n, int seed = 0) {
     std::string s(n, '\0');
@@ -37,7 +35,7 @@ std::string pattern(size_t n, int seed = 0) {
 record_unit stream_file(const std::string &path, uint16_t buffer_size, bool old = false) {
     record_unit u;
     u.file.name = path;
-    u.file.action = shared;
+    u.file.action = shared_read_write;
     u.file.formatted = 0;
     u.file.unformatted = 2;
     u.file.old_file = old;
@@ -57,7 +55,7 @@ record_unit transparent_file(const std::string &path, uint16_t buffer_size) {
 record_unit direct_file(const std::string &path, int32_t recl, uint8_t formatted) {
     record_unit u;
     u.file.name = path;
-    u.file.action = shared;
+    u.file.action = shared_read_write;
     u.file.sequential = 0;
     u.file.direct = vn::direct_access | vn::direct_headerless;
     u.file.formatted = formatted;
@@ -70,7 +68,7 @@ record_unit direct_file(const std::string &path, int32_t recl, uint8_t formatted
 record_unit text_file(const std::string &path, uint16_t buffer_size, uint8_t formatted = vn::fmt_formatted) {
     record_unit u;
     u.file.name = path;
-    u.file.action = shared;
+    u.file.action = shared_read_write;
     u.file.formatted = formatted;
     u.buffer_size = buffer_size;
     return u;

@@ -21,15 +21,13 @@ namespace {
 using vntest::connect;
 using vntest::finish;
 using vntest::record_unit;
+using vntest::shared_read_write;
 using vntest::start;
-
-// Others may read the file while the unit is open: the tests look at it.
-constexpr uint8_t shared = vn::action_read | vn::action_write | vn::share_deny_none;
 
 record_unit sequential_file(const std::string &path, uint16_t buffer_size, uint8_t formatted = vn::fmt_formatted) {
     record_unit u;
     u.file.name = path;
-    u.file.action = shared;
+    u.file.action = shared_read_write;
     u.file.formatted = formatted;
     u.file.unformatted = formatted ? 0 : 2;
     u.buffer_size = buffer_size;
@@ -40,7 +38,7 @@ record_unit direct_file(const std::string &path, int32_t recl, uint16_t buffer_s
                         bool headerless) {
     record_unit u;
     u.file.name = path;
-    u.file.action = shared;
+    u.file.action = shared_read_write;
     u.file.sequential = 0;
     u.file.direct = uint8_t(vn::direct_access | (headerless ? vn::direct_headerless : 0));
     u.file.formatted = formatted ? vn::fmt_formatted : 0;

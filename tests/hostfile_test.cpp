@@ -34,7 +34,7 @@ std::string fcb_name(const vn_fcb *f) { return std::string(f->name); }
 
 // A unit without a sharing code holds its file alone, as Win32 keeps it:
 // tests that read the file while its unit is open connect it with DENYNONE.
-constexpr uint8_t shared_read_write = vn::action_read | vn::action_write | vn::share_deny_none;
+using vntest::shared_read_write;
 
 // The working directory of one test, restored after it.
 struct scoped_cwd {

@@ -34,7 +34,7 @@ std::string repeat(const std::string &s, int n) {
 record_unit text_file(const std::string &path, uint8_t carriage_control, uint16_t buffer_size = 1024) {
     record_unit u;
     u.file.name = path;
-    u.file.action = vn::action_read | vn::action_write | vn::share_deny_none;  // the tests read the file
+    u.file.action = vntest::shared_read_write;
     u.carriage_control = carriage_control;
     u.buffer_size = buffer_size;
     return u;

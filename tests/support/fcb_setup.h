@@ -15,6 +15,10 @@
 
 namespace vntest {
 
+// Read and write access that lets others read the file while the unit is
+// open: the tests look at what it holds.
+inline constexpr uint8_t shared_read_write = vn::action_read | vn::action_write | vn::share_deny_none;
+
 struct unit_spec {
     uint16_t unit = 10;
     std::string name;  // empty: no FILE=
