@@ -3,7 +3,9 @@
 #include "core/state.h"
 #include "core/fcb.h"
 #include "core/status.h"
+#include "support/fchar.h"
 #include "vunowiod/statement.h"
+#include "vunowiod/strings.h"
 
 namespace vn {
 
@@ -35,6 +37,13 @@ VN_API void _vn_release_fcb(void) {
 }
 
 VN_API vn_fcb *_vn_get_current_fcb(void) { return io.current_fcb; }
+
+// Concatenation answers with the status, so that compiled code can chain
+// it with the statement it serves.
+VN_API int32_t _vn_strcat(char *dst, int32_t result_len, const char *src, int32_t src_len) {
+    concat_piece(dst, result_len, src, src_len);
+    return io.status;
+}
 
 VN_API void _vn_setup_flg2rt(int32_t *block) {
     if (!options.pending || !block) return;

@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "core/units.h"
 #include "support/ctype.h"
+#include "support/fchar.h"
 #include "vunowiod/heap.h"
 #include "vunowiod/statement.h"
 #include "vunowiod/strings.h"
@@ -84,6 +85,17 @@ vn_fcb *find_unit(uint16_t unit) {
 using namespace vn;
 
 extern "C" {
+
+VN_API int32_t _vn_cmp_name(const char *name, int32_t name_len) {
+    const vn_fcb *f = io.current_fcb;
+    if (!f) return 0;
+    name_len = value_length(name, name_len);
+    while (name_len > 0 && *name == ' ') {
+        ++name;
+        --name_len;
+    }
+    return strcmpr(f->name, f->name_length, name, name_len) ? 1 : 0;
+}
 
 VN_API void _vn_unit_check(int32_t unit) {
     uint16_t low = uint16_t(unit);

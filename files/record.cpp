@@ -1,6 +1,5 @@
 // Formatted records, character by character: carriage control at the start
-// of an output record, the end of an input record at its CR, gap filling,
-// and the close of a connection with its final carriage control.
+// of an output record, the end of an input record at its CR, gap filling.
 #include <cstdint>
 
 #include "core/fcb.h"
@@ -8,7 +7,7 @@
 #include "core/status.h"
 #include "files/buffer.h"
 #include "files/record.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "vunowiod/heap.h"
 #include "vunowiod/hostfile.h"
 #include "vunowiod/records.h"
@@ -206,31 +205,5 @@ VN_API void _vn_check_position(void) {
     while (f->record_pos < target && io.status == 0) _vn_put_fmt_byte(' ');
 }
 
-VN_API void _vn_7_close(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || f->internal || f->unit == unit_detached) return;
-    if (f->sequential && f->last_op == 'w' && f->carriage_control == 1 && !(f->device & device_attached)) {
-        // The last record's line end is written by the control character
-        // of the record that would follow it.
-        uint8_t c = ' ';
-        if ((f->backslash_mark | f->dollar_mark) & 1) {
-            c = '&';
-            f->backslash_mark = 0;
-            f->dollar_mark = 0;
-        }
-        f->buffer_pos = f->buffer_count;
-        uint8_t saved = f->at_record_start;
-        f->at_record_start = 1;
-        _vn_put_fmt_byte(c);
-        f->at_record_start = saved;
-    }
-    _vn_write_buffer();
-    if (_vn___close() != 0) set_status(st_close_failed);
-    if (f->scratch == 1 && _vn__unlink() != 0) set_status(st_delete_failed);
-    if (f->buffer) {
-        _vn_free(f->buffer);
-        f->buffer = nullptr;
-    }
-}
 
 } // extern "C"

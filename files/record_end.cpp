@@ -8,7 +8,7 @@
 #include "core/status.h"
 #include "files/buffer.h"
 #include "files/record.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "vunowiod/records.h"
 
 namespace vn {

@@ -9,7 +9,7 @@
 #include "core/status.h"
 #include "files/record.h"
 #include "format/fmt_decode.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "vunowiod/records.h"
 
 namespace vn {

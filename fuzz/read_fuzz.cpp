@@ -14,7 +14,7 @@
 
 #include "core/state.h"
 #include "format/interpreter.h"
-#include "format/read_frame.h"
+#include "statements/read_frame.h"
 #include "vunowiod/connect.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"

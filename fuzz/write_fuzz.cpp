@@ -13,7 +13,7 @@
 #include "core/status.h"
 #include "format/fmt_decode.h"
 #include "format/interpreter.h"
-#include "format/write_frame.h"
+#include "statements/write_frame.h"
 #include "vunowiod/format.h"
 
 namespace {

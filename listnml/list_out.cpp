@@ -7,10 +7,10 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "format/edit_int.h"
-#include "format/edit_real.h"
+#include "edit/edit_int.h"
+#include "edit/edit_real.h"
 #include "format/fmt_code.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "vunowiod/list.h"
 #include "vunowiod/records.h"
 

@@ -2,7 +2,7 @@
 // statement without a format, and the flag namelist output sets for it.
 #pragma once
 #include <cstdint>
-#include "format/item.h"
+#include "core/item.h"
 
 namespace vn {
 

@@ -1,5 +1,5 @@
-// CLOSE: ending a unit's connection, keeping or deleting its file, and
-// removing its file control block.
+// CLOSE and the connection close: the final carriage control, the write-out,
+// the host close, the scratch deletion, and the removal of the unit's FCB.
 #include <cstdint>
 
 #include "core/fcb.h"
@@ -9,6 +9,8 @@
 #include "statements/connection.h"
 #include "statements/open_keywords.h"
 #include "vunowiod/connect.h"
+#include "vunowiod/heap.h"
+#include "vunowiod/hostfile.h"
 #include "vunowiod/records.h"
 #include "vunowiod/statement.h"
 
@@ -38,7 +40,36 @@ void end_connection() {
 
 using namespace vn;
 
-extern "C" VN_API int32_t _vn_close(int32_t unit, const char *status, int32_t status_len) {
+extern "C" {
+
+VN_API void _vn_7_close(void) {
+    vn_fcb *f = io.current_fcb;
+    if (!f || f->internal || f->unit == unit_detached) return;
+    if (f->sequential && f->last_op == 'w' && f->carriage_control == 1 && !(f->device & device_attached)) {
+        // The last record's line end is written by the control character
+        // of the record that would follow it.
+        uint8_t c = ' ';
+        if ((f->backslash_mark | f->dollar_mark) & 1) {
+            c = '&';
+            f->backslash_mark = 0;
+            f->dollar_mark = 0;
+        }
+        f->buffer_pos = f->buffer_count;
+        uint8_t saved = f->at_record_start;
+        f->at_record_start = 1;
+        _vn_put_fmt_byte(c);
+        f->at_record_start = saved;
+    }
+    _vn_write_buffer();
+    if (_vn___close() != 0) set_status(st_close_failed);
+    if (f->scratch == 1 && _vn__unlink() != 0) set_status(st_delete_failed);
+    if (f->buffer) {
+        _vn_free(f->buffer);
+        f->buffer = nullptr;
+    }
+}
+
+VN_API int32_t _vn_close(int32_t unit, const char *status, int32_t status_len) {
     if (vn_fcb *f = begin_unit_statement(unit, false); f && io.status == 0) {
         apply_close_status(*f, spec_of(status, status_len));
         // A STATUS= error still closes the connection in full: its output
@@ -48,3 +79,5 @@ extern "C" VN_API int32_t _vn_close(int32_t unit, const char *status, int32_t st
     _vn_release_fcb();
     return io.status;
 }
+
+} // extern "C"

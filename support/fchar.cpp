@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "core/fcb.h"
-#include "core/state.h"
 #include "support/ctype.h"
 #include "vunowiod/strings.h"
 
@@ -23,6 +21,16 @@ bool all_blank(const char *p, int32_t n) {
 
 // Every copy here is a move: compiled code may assign between overlapping
 // substrings of one variable in either direction.
+void concat_piece(char *dst, int32_t result_len, const char *src, int32_t src_len) {
+    src_len = value_length(src, src_len);
+    int32_t offset = result_len - src_len;
+    // A piece longer than the result is cut at the result's end rather than
+    // written past it: the result is all the caller sized.
+    int32_t n = offset < 0 ? result_len : src_len;
+    if (offset < 0) offset = 0;
+    if (dst && n > 0) std::memmove(dst + offset, src, size_t(n));
+    }
+
 void assign_padded(char *dst, int32_t dst_len, const char *src, int32_t src_len) {
     dst_len = value_length(dst, dst_len);
     src_len = value_length(src, src_len);
@@ -99,24 +107,4 @@ VN_API int32_t _vn_memcopy(const char *src, char *dst, int32_t n) {
     return -1;
 }
 
-VN_API int32_t _vn_strcat(char *dst, int32_t result_len, const char *src, int32_t src_len) {
-    src_len = value_length(src, src_len);
-    int32_t offset = result_len - src_len;
-    // A piece longer than the result is cut at the result's end rather than
-    // written past it: the result is all the caller sized.
-    int32_t n = offset < 0 ? result_len : src_len;
-    if (offset < 0) offset = 0;
-    if (dst && n > 0) std::memmove(dst + offset, src, size_t(n));
-    return io.status;
-}
 
-VN_API int32_t _vn_cmp_name(const char *name, int32_t name_len) {
-    const vn_fcb *f = io.current_fcb;
-    if (!f) return 0;
-    name_len = value_length(name, name_len);
-    while (name_len > 0 && *name == ' ') {
-        ++name;
-        --name_len;
-    }
-    return strcmpr(f->name, f->name_length, name, name_len) ? 1 : 0;
-}

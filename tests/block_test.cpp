@@ -12,7 +12,7 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"

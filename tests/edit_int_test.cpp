@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/status.h"
-#include "format/edit_int.h"
-#include "format/edit_run.h"
+#include "edit/edit_int.h"
+#include "edit/edit_run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/status.h"
-#include "format/edit_real.h"
+#include "edit/edit_real.h"
 #include "vunowiod/numconv.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "format/fmt_code.h"
-#include "format/read_edit.h"
-#include "format/stmt_flags.h"
-#include "format/write_frame.h"
+#include "edit/read_edit.h"
+#include "core/stmt_flags.h"
+#include "statements/write_frame.h"
 #include "support/read_setup.h"
 #include "support/test_util.h"
 

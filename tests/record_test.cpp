@@ -11,7 +11,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/record.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"

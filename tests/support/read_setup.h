@@ -4,7 +4,7 @@
 // element. Replace by the READ start and end calls once they exist.
 #pragma once
 #include <cstring>
-#include "format/item.h"
+#include "core/item.h"
 #include <cstdint>
 #include <string>
 
@@ -13,8 +13,8 @@
 #include "core/units.h"
 #include "files/record.h"
 #include "format/fmt_code.h"
-#include "format/stmt_flags.h"
-#include "format/write_frame.h"
+#include "core/stmt_flags.h"
+#include "statements/write_frame.h"
 #include "support/open_util.h"
 #include "support/test_util.h"
 #include "vunowiod/format.h"

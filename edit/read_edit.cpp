@@ -1,13 +1,13 @@
 // Input editing dispatch, and the editors that read no number: A, L and Q.
-#include "format/read_edit.h"
+#include "edit/read_edit.h"
 
 #include <cstring>
 #include <limits>
 
 #include "core/fcb.h"
 #include "files/record.h"
-#include "format/element.h"
-#include "format/stmt_flags.h"
+#include "edit/element.h"
+#include "core/stmt_flags.h"
 #include "support/ctype.h"
 #include "vunowiod/records.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/state.h"
 #include "core/status.h"
-#include "format/edit_int.h"
+#include "edit/edit_int.h"
 #include "format/fmt_code.h"
-#include "format/item.h"
+#include "core/item.h"
 
 namespace vn {
 

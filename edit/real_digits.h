@@ -2,7 +2,7 @@
 // the rounding digit generator shared by every real editor.
 #pragma once
 #include <cstdint>
-#include "format/item.h"
+#include "core/item.h"
 
 namespace vn {
 

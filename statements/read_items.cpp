@@ -5,11 +5,11 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "format/interpreter.h"
-#include "format/item.h"
-#include "format/read_edit.h"
-#include "format/read_frame.h"
-#include "format/stmt_flags.h"
-#include "format/write_frame.h"
+#include "core/item.h"
+#include "edit/read_edit.h"
+#include "statements/read_frame.h"
+#include "core/stmt_flags.h"
+#include "statements/write_frame.h"
 #include "vunowiod/read.h"
 
 namespace vn {

@@ -5,9 +5,9 @@
 
 #include "core/state.h"
 #include "core/status.h"
-#include "format/element.h"
-#include "format/real_digits.h"
-#include "format/scan.h"
+#include "edit/element.h"
+#include "edit/real_digits.h"
+#include "edit/scan.h"
 
 namespace vn {
 

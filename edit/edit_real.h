@@ -3,10 +3,10 @@
 // the caller provides.
 #pragma once
 #include <cstdint>
-#include "format/edit_int.h"
+#include "edit/edit_int.h"
 #include "format/fmt_code.h"
-#include "format/item.h"
-#include "format/real_digits.h"
+#include "core/item.h"
+#include "edit/real_digits.h"
 
 namespace vn {
 

@@ -1,13 +1,13 @@
 // Output editors for I, L, Z, B and O fields: each builds one field of
 // exactly w characters (fewer when blank fills are suppressed).
-#include "format/edit_int.h"
+#include "edit/edit_int.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "core/status.h"
-#include "format/edit_run.h"
+#include "edit/edit_run.h"
 
 namespace vn {
 

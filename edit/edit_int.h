@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "format/fmt_code.h"
-#include "format/item.h"
+#include "core/item.h"
 
 namespace vn {
 

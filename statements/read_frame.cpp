@@ -1,6 +1,6 @@
 // The frame of a formatted or list-directed READ: the starts on a unit and
 // on an internal file, and the end calls with SIZE=.
-#include "format/read_frame.h"
+#include "statements/read_frame.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "core/units.h"
 #include "files/record.h"
 #include "format/interpreter.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"
 #include "vunowiod/records.h"

@@ -1,6 +1,6 @@
 // Output editors for F, E, D, EN, ES and G fields: the layout of the digits
 // around the point, and each editor's field.
-#include "format/edit_real.h"
+#include "edit/edit_real.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Decimal digits of reals: powers of ten, the exponent estimate and the
 // rounding digit generator, all on the x87 extended format.
-#include "format/real_digits.h"
+#include "edit/real_digits.h"
 
 #include <cstring>
 

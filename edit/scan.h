@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "format/item.h"
+#include "core/item.h"
 #include "vunowiod/read.h"
 
 namespace vn {

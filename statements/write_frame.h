@@ -2,7 +2,7 @@
 // descriptor record and the item type flags of a transfer call.
 #pragma once
 #include "format/fmt_code.h"
-#include "format/item.h"
+#include "core/item.h"
 
 namespace vn {
 

@@ -11,9 +11,9 @@
 #include "core/status.h"
 #include "files/buffer.h"
 #include "files/record.h"
-#include "format/byte_class.h"
-#include "format/scan.h"
-#include "format/stmt_flags.h"
+#include "edit/byte_class.h"
+#include "edit/scan.h"
+#include "core/stmt_flags.h"
 #include "vunowiod/records.h"
 
 namespace vn {

@@ -1,6 +1,6 @@
 // The frame of a formatted or list-directed WRITE: the starts on a unit and
 // on an internal file, the end call, and the item type flags.
-#include "format/write_frame.h"
+#include "statements/write_frame.h"
 
 #include <cstring>
 #include <iterator>
@@ -10,7 +10,7 @@
 #include "core/status.h"
 #include "core/units.h"
 #include "format/interpreter.h"
-#include "format/stmt_flags.h"
+#include "core/stmt_flags.h"
 #include "support/fchar.h"
 #include "vunowiod/format.h"
 #include "vunowiod/records.h"

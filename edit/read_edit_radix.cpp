@@ -2,9 +2,9 @@
 // of an element of any non-character type, as its bit pattern.
 #include <cstdint>
 
-#include "format/element.h"
-#include "format/read_edit.h"
-#include "format/stmt_flags.h"
+#include "edit/element.h"
+#include "edit/read_edit.h"
+#include "core/stmt_flags.h"
 #include "support/ctype.h"
 #include "vunowiod/records.h"
 

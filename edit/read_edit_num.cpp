@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "core/fcb.h"
-#include "format/element.h"
-#include "format/field_scan.h"
-#include "format/plain_field.h"
-#include "format/read_edit.h"
-#include "format/scan.h"
+#include "edit/element.h"
+#include "edit/field_scan.h"
+#include "edit/plain_field.h"
+#include "edit/read_edit.h"
+#include "edit/scan.h"
 #include "support/ctype.h"
 
 namespace vn {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/status.h"
-#include "format/edit_int.h"
+#include "edit/edit_int.h"
 
 namespace vn {
 

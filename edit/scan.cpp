@@ -3,8 +3,8 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "files/record.h"
-#include "format/field_scan.h"
-#include "format/scan.h"
+#include "edit/field_scan.h"
+#include "edit/scan.h"
 #include "vunowiod/records.h"
 
 using namespace vn;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "format/byte_class.h"
-#include "format/field_scan.h"
-#include "format/scan.h"
+#include "edit/byte_class.h"
+#include "edit/field_scan.h"
+#include "edit/scan.h"
 #include "support/ctype.h"
 
 namespace vn {

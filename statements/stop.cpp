@@ -1,0 +1,95 @@
+// STOP and the end of the process: the STOP text, the closing of every
+// unit, the replaceable exit function, and the library's attach and detach.
+#include <cstring>
+
+#include "core/startup.h"
+#include "core/fcb.h"
+#include "core/state.h"
+#include "host/host.h"
+#include "vunowiod/heap.h"
+#include "vunowiod/records.h"
+#include "vunowiod/startup.h"
+#include "vunowiod/statement.h"
+
+namespace {
+
+// The exit in progress: set while the units are closed and the exit
+// function runs; in_shutdown when the shutdown hook started it.
+struct exit_state {
+    uint8_t exiting;
+    uint8_t in_shutdown;
+};
+exit_state ending;
+
+constexpr int32_t message_box_text_limit = 79;
+
+} // namespace
+
+extern "C" {
+
+VN_API int32_t _vn_stop1(const char *text, int32_t length) {
+    if (length > 0 && text) {
+        if (vn::io.console_mode) {
+            _vn_conflsh();
+            vn::host::handle out = vn::host::std_handle(vn::host::std_stream::output);
+            vn::host::write(out, "\r\n", 2);
+            vn::host::write(out, text, uint32_t(length));
+        } else {
+            char shown[message_box_text_limit + 1];
+            int32_t n = length < message_box_text_limit ? length : message_box_text_limit;
+            std::memcpy(shown, text, size_t(n));
+            shown[n] = '\0';
+            vn::host::message_box(nullptr, shown, "STOP STATEMENT", vn::host::mb_setforeground);
+        }
+    }
+    // Close every unit. The first FCB whose closing fails is kept, detached,
+    // for the report; every other FCB is unlinked and freed.
+    vn::io.status = 0;
+    while (vn_fcb *f = vn::io.unit_list) {
+        vn::io.current_fcb = f;
+        int32_t before = vn::io.status;
+        vn::io.status = 0;
+        _vn_7_close();
+        int32_t failed = vn::io.status;
+        vn::io.status = before ? before : failed;
+        vn::io.unit_list = f->next;
+        if (failed && !vn::io.error_fcb) {
+            _vn_tag_fcb();
+            f->next = nullptr;
+            vn::io.error_fcb = f;
+        } else {
+            if (vn::io.error_fcb == f) vn::io.error_fcb = nullptr;
+            _vn_free(f);
+        }
+    }
+    vn::io.current_fcb = nullptr;
+    return vn::io.status;
+}
+
+VN_API int32_t _vn_stop(void) { return _vn_stop1(nullptr, 0); }
+
+VN_API void _vn_exitdos(int32_t code) {
+    ending.exiting = 1;
+    if (!vn::io.console_mode && vn::io.have_console) vn::host::free_console();
+    if (!ending.in_shutdown) _vn_exit_func_addr(code);
+}
+
+} // extern "C"
+
+namespace vn {
+
+void on_library_event(uint32_t reason, void *instance) {
+    switch (reason) {
+    case lib_attach:
+        _vn_init_win(0);
+        _vn_instance = reinterpret_cast<uintptr_t>(instance);
+        break;
+    case lib_detach:
+        _vn_stop();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vn
