@@ -44,7 +44,7 @@ bool library_round(const std::string &path, const std::vector<uint8_t> &src, std
     _vn_set_write_mode();
     _vn_put_n_d(src.data(), uint32_t(src.size()));
     _vn_release_fcb();
-    bool ok = vn::io.status == 0 && _vn_close(unit, nullptr, 0) == 0;
+    bool ok = vn::stmt.status == 0 && _vn_close(unit, nullptr, 0) == 0;
     if (!ok || !open_unit(path, "OLD")) return false;
     _vn_set_iostat(_vn_check_for_io());
     _vn_unit_check(unit);
@@ -52,7 +52,7 @@ bool library_round(const std::string &path, const std::vector<uint8_t> &src, std
     _vn_set_read_mode();
     _vn_get_n_d(dst.data(), uint32_t(dst.size()));
     _vn_release_fcb();
-    ok = vn::io.status == 0;
+    ok = vn::stmt.status == 0;
     return _vn_close(unit, nullptr, 0) == 0 && ok;
 }
 

@@ -1,23 +1,22 @@
-// Statement state: the status code, the selected and the failed FCB, the
-// unit table head, the console flags, and the run-time option block.
+// Library-wide state outside the statement: the unit table head, the unit
+// kept for an error report, the console facts, and the run-time option block.
 #pragma once
 #include <cstdint>
+#include "core/statement.h"
 #include "host/host.h"
 
 struct vn_fcb;
 
 namespace vn {
 
-// Library-wide state of the one statement in progress.
 struct io_state {
-    int32_t status;            // status of the statement in progress
-    vn_fcb *current_fcb;       // selected unit; non-null exactly during a statement
     vn_fcb *error_fcb;         // FCB to name in an error report
     int32_t error_pos;         // record position at which the failing statement stopped
     vn_fcb *unit_list;         // head of the unit table
     uint8_t console_mode;      // 1 for a console program, 0 for a windowed one
     uint8_t have_console;      // 1 when a console exists
     uint8_t on_win32s;         // 1 on a Win32s host
+    uint8_t after_console_input;  // a console READ's Enter has already started a new line
     host::handle std_in, std_out, std_err;
 };
 extern io_state io;
@@ -36,9 +35,6 @@ struct run_options {
 };
 extern run_options options;
 
-// Sets the status unless one is already set: the first failure wins.
-inline void set_status(int32_t code) {
-    if (io.status == 0) io.status = code;
-}
+inline void set_status(int32_t code) { stmt.fail(code); }
 
 } // namespace vn

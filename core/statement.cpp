@@ -9,6 +9,7 @@
 
 namespace vn {
 
+statement stmt{};
 io_state io{};
 run_options options;
 
@@ -19,30 +20,30 @@ using namespace vn;
 extern "C" {
 
 VN_API int32_t _vn_check_for_io(void) {
-    io.status = 0;
-    return io.current_fcb ? st_in_progress : 0;
+    stmt.status = 0;
+    return stmt.unit ? st_in_progress : 0;
 }
 
 VN_API void _vn_set_iostat(int32_t code) { set_status(code); }
 
 VN_API void _vn_release_fcb(void) {
-    if (io.status == 0) {
+    if (stmt.status == 0) {
         io.error_fcb = nullptr;
     } else if (!io.error_fcb) {
-        io.error_fcb = io.current_fcb;
-        if (io.current_fcb && (io.current_fcb->direct & direct_access))
-            io.error_pos = io.current_fcb->record_pos;
+        io.error_fcb = stmt.unit;
+        if (stmt.unit && (stmt.unit->direct & direct_access))
+            io.error_pos = stmt.unit->record_pos;
     }
-    io.current_fcb = nullptr;
+    stmt.unit = nullptr;
 }
 
-VN_API vn_fcb *_vn_get_current_fcb(void) { return io.current_fcb; }
+VN_API vn_fcb *_vn_get_current_fcb(void) { return stmt.unit; }
 
 // Concatenation answers with the status, so that compiled code can chain
 // it with the statement it serves.
 VN_API int32_t _vn_strcat(char *dst, int32_t result_len, const char *src, int32_t src_len) {
     concat_piece(dst, result_len, src, src_len);
-    return io.status;
+    return stmt.status;
 }
 
 VN_API void _vn_setup_flg2rt(int32_t *block) {

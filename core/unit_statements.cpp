@@ -44,7 +44,7 @@ void connect_console(const console_unit &c) {
     host::handle h = host::std_handle(c.stream);
     if (!h) set_status(st_open_failed);
     if (is_input) set_name_text(c.name, int32_t(std::strlen(c.name)));
-    if (io.status == 0) {
+    if (stmt.status == 0) {
         f->handle = h;
         f->console_read = host::is_char_device(h) ? 1 : 0;
         f->carriage_control = 1;
@@ -55,7 +55,7 @@ void connect_console(const console_unit &c) {
         f->buffer_size = uint16_t(working_block_size());
         _vn_alloc_buffer();
     }
-    if (io.status != 0) free_fcb(f);
+    if (stmt.status != 0) free_fcb(f);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ vn_fcb *begin_unit_statement(int32_t unit, bool connect) {
     vn_fcb *f = _vn_fndunit(uint16_t(unit));
     if (connect) {
         _vn_ensure_tty(unit);
-        f = io.current_fcb;
+        f = stmt.unit;
     }
     return f;
 }
@@ -83,14 +83,14 @@ using namespace vn;
 extern "C" {
 
 VN_API void _vn_ensure_tty(int32_t unit) {
-    if (io.current_fcb || io.status != 0) return;
+    if (stmt.unit || stmt.status != 0) return;
     uint16_t low = uint16_t(unit);
     const console_unit *c = nullptr;
     if (unit == 5 || low == unit_console_in) c = &console_in;
     else if (unit == 6 || low == unit_console_out) c = &console_out;
     if (!c) return;
     if (vn_fcb *f = find_unit(c->unit)) {
-        io.current_fcb = f;
+        stmt.unit = f;
         return;
     }
     connect_console(*c);
@@ -107,8 +107,8 @@ VN_API int32_t _vn_ensure_console_open(void) {
 VN_API int32_t _vn_conflsh(void) {
     vn_fcb *f = find_unit(unit_console_out);
     if (!f) return 0;
-    vn_fcb *saved = io.current_fcb;
-    io.current_fcb = f;
+    vn_fcb *saved = stmt.unit;
+    stmt.unit = f;
     if (f->last_op == 'w') {
         f->buffer_count = f->buffer_pos;
         if (f->at_record_start) {
@@ -118,7 +118,7 @@ VN_API int32_t _vn_conflsh(void) {
         }
     }
     int32_t result = int32_t(_vn_write_buffer());
-    io.current_fcb = saved;
+    stmt.unit = saved;
     return result;
 }
 
@@ -130,13 +130,13 @@ VN_API int32_t _vn_set_io_callback(int32_t unit, int32_t (*read_fn)(int32_t, voi
         f->write_callback = write_fn;
     }
     _vn_release_fcb();
-    return io.status;
+    return stmt.status;
 }
 
 VN_API int32_t _vn_set_unbuffered(int32_t unit) {
     if (vn_fcb *f = begin_unit_statement(unit, true)) f->unbuffered = 1;
     _vn_release_fcb();
-    return io.status;
+    return stmt.status;
 }
 
 VN_API int32_t _vn_set_device(int32_t unit) { return _vn_set_unbuffered(unit); }

@@ -45,16 +45,16 @@ void free_fcb(vn_fcb *f) {
         }
     }
     if (io.error_fcb == f) io.error_fcb = nullptr;
-    if (io.current_fcb == f) io.current_fcb = nullptr;
+    if (stmt.unit == f) stmt.unit = nullptr;
     _vn_free(f);
 }
 
 vn_fcb *create_fcb(uint16_t unit, uint32_t name_capacity, const vn_fcb *keep) {
-    if (io.status != 0) return nullptr;
+    if (stmt.status != 0) return nullptr;
     int64_t size = int64_t(name_capacity ? name_capacity : default_name_capacity) + fcb_fixed_size;
     if (size >= max_fcb_size) {
         set_status(st_fcb_too_large);
-        io.current_fcb = nullptr;
+        stmt.unit = nullptr;
         return nullptr;
     }
     purge_detached(keep);
@@ -62,7 +62,7 @@ vn_fcb *create_fcb(uint16_t unit, uint32_t name_capacity, const vn_fcb *keep) {
     auto *f = bytes < size_t(INT32_MAX) ? static_cast<vn_fcb *>(_vn_malloc(int32_t(bytes))) : nullptr;
     if (!f) {
         set_status(st_no_memory);
-        io.current_fcb = nullptr;
+        stmt.unit = nullptr;
         return nullptr;
     }
     std::memset(f, 0, bytes);
@@ -70,7 +70,7 @@ vn_fcb *create_fcb(uint16_t unit, uint32_t name_capacity, const vn_fcb *keep) {
     f->fcb_size = uint32_t(size);
     f->next = io.unit_list;
     io.unit_list = f;
-    io.current_fcb = f;
+    stmt.unit = f;
     return f;
 }
 
@@ -87,7 +87,7 @@ using namespace vn;
 extern "C" {
 
 VN_API int32_t _vn_cmp_name(const char *name, int32_t name_len) {
-    const vn_fcb *f = io.current_fcb;
+    const vn_fcb *f = stmt.unit;
     if (!f) return 0;
     name_len = value_length(name, name_len);
     while (name_len > 0 && *name == ' ') {
@@ -105,25 +105,25 @@ VN_API void _vn_unit_check(int32_t unit) {
 }
 
 VN_API vn_fcb *_vn_fndunit(uint16_t unit) {
-    io.current_fcb = io.status != 0 ? nullptr : find_unit(unit);
-    return io.current_fcb;
+    stmt.unit = stmt.status != 0 ? nullptr : find_unit(unit);
+    return stmt.unit;
 }
 
 VN_API vn_fcb *_vn_fndname(vn_chardesc *name) {
-    if (io.status != 0) return nullptr;
+    if (stmt.status != 0) return nullptr;
     while (name->len > 0 && *name->addr == ' ') {
         ++name->addr;
         --name->len;
     }
-    io.current_fcb = nullptr;
+    stmt.unit = nullptr;
     // A detached FCB belongs to a failed statement: it is not connected, so
     // it answers to its name no more than to its unit.
     for (vn_fcb *f = io.unit_list; f; f = f->next) {
         if (f->unit == unit_detached) continue;
-        io.current_fcb = f;
+        stmt.unit = f;
         if (_vn_cmp_name(name->addr, name->len)) return f;
     }
-    io.current_fcb = nullptr;
+    stmt.unit = nullptr;
     return nullptr;
 }
 
@@ -132,7 +132,7 @@ VN_API vn_fcb *_vn_alocfcb(uint16_t unit, uint32_t name_capacity) {
 }
 
 VN_API void _vn_reallocate_fcb(uint32_t name_capacity) {
-    vn_fcb *old = io.current_fcb;
+    vn_fcb *old = stmt.unit;
     if (!old) return;
     vn_fcb *f = create_fcb(old->unit, name_capacity, old);
     if (!f) return;
@@ -145,22 +145,22 @@ VN_API void _vn_reallocate_fcb(uint32_t name_capacity) {
     f->name[vn::name_capacity(f)] = '\0';
     if (io.error_fcb == old) io.error_fcb = f;
     free_fcb(old);
-    io.current_fcb = f;
+    stmt.unit = f;
 }
 
 VN_API void _vn_delfcb(void) {
-    if (io.current_fcb) free_fcb(io.current_fcb);
+    if (stmt.unit) free_fcb(stmt.unit);
 }
 
 VN_API void _vn_tag_fcb(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return;
     f->line_length = f->unit;
     f->unit = unit_detached;
 }
 
 VN_API void _vn_set_name(vn_chardesc *name) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!name || name->len <= 0 || !f) return;
     const char *s = name->addr;
     int32_t first = 0, end = name->len;
@@ -179,9 +179,9 @@ VN_API void _vn_set_name(vn_chardesc *name) {
     }
     if (fcb_fixed_size + uint32_t(len) > f->fcb_size) {
         _vn_reallocate_fcb(uint32_t(len));
-        f = io.current_fcb;
+        f = stmt.unit;
     }
-    if (io.status != 0 || !f) return;
+    if (stmt.status != 0 || !f) return;
     std::memcpy(f->name, s + first, size_t(len));
     f->name[len] = '\0';
     f->name_length = uint16_t(len);

@@ -85,7 +85,7 @@ void scaled_store(double v, int32_t n, item_type type, void *base, int32_t index
 using namespace vn;
 
 extern "C" VN_API int32_t _vn_ascii_to_long(const char *text) {
-    if (io.status != 0) return 0;
+    if (stmt.status != 0) return 0;
     const digit_value d = digit_string_value(text);
     const uint32_t low = uint32_t(d.magnitude);
     return int32_t(d.negative ? 0u - low : low);

@@ -13,7 +13,7 @@
 #include "files/record.h"
 #include "edit/byte_class.h"
 #include "edit/scan.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "vunowiod/records.h"
 
 namespace vn {
@@ -44,7 +44,7 @@ struct digit_sum {
 // Through the record layer, with all its rules (record ends, padding, end
 // of file, window moves).
 struct record_chars {
-    int32_t current() const { return records.last_char; }
+    int32_t current() const { return stmt.last_char; }
     void take() { _vn_get_fmt_byte(); }
     void take_in_run() { _vn_get_fmt_byte(); }
 };
@@ -58,7 +58,7 @@ struct window_chars {
     int32_t current() const { return last; }
     void take() {
         // Once a status is set the record layer yields blanks and takes nothing.
-        last = io.status == st_ok ? *next++ : ' ';
+        last = stmt.status == st_ok ? *next++ : ' ';
     }
     void take_in_run() { last = *next++; }
 };
@@ -83,7 +83,7 @@ inline bool holds_cr(const uint8_t *p, uint32_t n) {
 // characters wraps the 16-bit buffer_pos; the span ends at that wrap, and
 // a field across it is left to the record layer.
 inline uint32_t window_span(const vn_fcb *f) {
-    if (io.status != st_ok || f->input_at_eor || !f->buffer) return 0;
+    if (stmt.status != st_ok || f->input_at_eor || !f->buffer) return 0;
     const int64_t pos = f->buffer_pos;
     const int64_t span = flows_through(f) ? f->buffer_count - pos
                                           : std::min<int64_t>(int64_t(f->record_length) - f->record_pos, 0x10000 - pos);
@@ -103,7 +103,7 @@ inline void window_taken(vn_fcb *f, uint32_t n, int32_t last) {
     f->buffer_pos = uint16_t(f->buffer_pos + n);
     f->record_pos += int32_t(n);
     if (f->sequential && n > 0) f->at_record_start = 0;
-    records.last_char = last;
+    stmt.last_char = last;
 }
 
 // Runs edit(source) over a field of w characters at the position: from the
@@ -113,14 +113,14 @@ inline void window_taken(vn_fcb *f, uint32_t n, int32_t last) {
 // least one.
 template <typename Edit>
 void read_field(int32_t w, Edit &&edit) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f || !window_holds(f, w > 1 ? uint32_t(w) : 1u)) {
         record_chars in;
         edit(in);
         return;
     }
     const uint8_t *field = f->buffer + f->buffer_pos;
-    window_chars in{field, field, records.last_char};
+    window_chars in{field, field, stmt.last_char};
     edit(in);
     window_taken(f, uint32_t(in.next - in.first), in.last);
 }
@@ -139,7 +139,7 @@ template <bool roomy, typename Chars>
     uint8_t stop = 0;
     int32_t count = 0;
     // Nothing a scan takes changes the statement's modes.
-    const bool list_directed = stmt.list_directed != 0, blank_zero = stmt.bz_mode != 0;
+    const bool list_directed = stmt.list_directed != 0, blank_zero = stmt.blank_zero != 0;
     for (;;) {
         const int32_t c = in.current();
         char kept;
@@ -195,7 +195,7 @@ template <bool roomy, typename Chars>
 // the source stays in registers from one run to the next.
 template <typename Chars>
 [[gnu::always_inline]] inline void scan_run(Chars &source, uint8_t limit, dec_scan &s, digit_sum &sum) {
-    if (io.status != st_ok) return;
+    if (stmt.status != st_ok) return;
     if (limit <= scan_text_capacity - s.stored) scan_chars<true>(source, limit, s, sum);
     else scan_chars<false>(source, limit, s, sum);
 }

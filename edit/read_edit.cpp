@@ -7,32 +7,12 @@
 #include "core/fcb.h"
 #include "files/record.h"
 #include "edit/element.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "support/ctype.h"
 #include "vunowiod/records.h"
 
 namespace vn {
 namespace {
-
-// The item type flags in the order the stores test them (a complex item
-// carries item_real4 or item_real8 as well, and is edited as reals).
-struct flag_type {
-    uint8_t stmt_flags::*flag;
-    item_type type;
-};
-constexpr flag_type flag_types[] = {
-    {&stmt_flags::item_real4, item_type::real4}, {&stmt_flags::item_real8, item_type::real8},
-    {&stmt_flags::item_int4, item_type::int4},   {&stmt_flags::item_int2, item_type::int2},
-    {&stmt_flags::item_int1, item_type::int1},   {&stmt_flags::item_int8, item_type::int8},
-    {&stmt_flags::item_log4, item_type::log4},   {&stmt_flags::item_log1, item_type::log1},
-    {&stmt_flags::item_char, item_type::character},
-};
-
-item_type flagged_item_type() {
-    for (const flag_type &f : flag_types)
-        if (stmt.*f.flag) return f.type;
-    return item_type::none;
-}
 
 bool g_reads_integer(item_type t) {
     return t == item_type::int4 || t == item_type::int2 || t == item_type::int8;
@@ -52,17 +32,17 @@ void store_in_range(const input_element &e, int64_t v) {
 int64_t count_to_record_end(vn_fcb *f) {
     const int32_t start_pos = f->record_pos;
     int64_t n = 0;
-    while (io.status == st_ok && !f->input_at_eor && !f->eof_state) {
+    while (stmt.status == st_ok && !f->input_at_eor && !f->eof_state) {
         _vn_get_fmt_byte();
         if (!f->input_at_eor && !f->eof_state) ++n;
     }
     // Reaching the record's end is what Q asks for, not an end-of-record
     // condition of a non-advancing READ or a PAD='NO' unit.
-    if (io.status == st_end_of_record) io.status = st_ok;
-    if (io.status != st_ok) return n;
+    if (stmt.status == st_end_of_record) stmt.status = st_ok;
+    if (stmt.status != st_ok) return n;
     // Over the characters and the record end (one step for CR LF, none
     // after a last line without one); an empty rest stays at its end.
-    for (int64_t back = n > 0 ? n + 1 : 0; back > 0 && io.status == st_ok;) {
+    for (int64_t back = n > 0 ? n + 1 : 0; back > 0 && stmt.status == st_ok;) {
         const int32_t step = back > INT32_MAX ? INT32_MAX : int32_t(back);
         _vn__gpvc(step);
         back -= step;
@@ -76,7 +56,7 @@ int64_t count_to_record_end(vn_fcb *f) {
 } // namespace
 
 void edit_inputs(const fmt_descriptor &d, const input_element &e, uint32_t count) {
-    if (io.status != st_ok) return;
+    if (stmt.status != st_ok) return;
     switch (d.code) {
     case fc_a: each_element(e, count, [&](const input_element &x) { read_characters(d, x); }); break;
     case fc_d: case fc_e: case fc_f: case fc_en: case fc_es: read_reals(d, e, count); break;
@@ -94,7 +74,7 @@ void edit_inputs(const fmt_descriptor &d, const input_element &e, uint32_t count
 }
 
 void edit_input(const fmt_descriptor &d, void *base, int32_t index, uint32_t length) {
-    edit_inputs(d, {base, index, length, flagged_item_type()}, 1);
+    edit_inputs(d, {base, index, length, stmt.item}, 1);
 }
 
 void read_logical(const fmt_descriptor &d, const input_element &e) {
@@ -110,7 +90,7 @@ void read_logical(const fmt_descriptor &d, const input_element &e) {
         ++n;
     }
     if (c >= 0 && c <= 255) c = fold_upper(uint8_t(c));
-    records.last_char = c;
+    stmt.last_char = c;
     const bool value = c == 'T';
     if (!value && c != 'F') set_status(st_bad_logical);
     for (; n < w; ++n) _vn_get_fmt_byte();
@@ -135,7 +115,7 @@ void read_characters(const fmt_descriptor &d, const input_element &e) {
     if (w > len) {
         // The rightmost len characters of a wider field are kept.
         for (uint32_t k = len; k < w; ++k) _vn_get_fmt_byte();
-        skipped = io.status;
+        skipped = stmt.status;
         // The block transfer would blank the element after an end of file
         // or a failed read here: like every item, it keeps its value.
         if (!value_stands()) return;
@@ -143,7 +123,7 @@ void read_characters(const fmt_descriptor &d, const input_element &e) {
     _vn_get_n_fmt_bytes(element, w < len ? w : len);
     // The block transfer pads after a pending status and clears it; the
     // status of the skipped part stands.
-    if (skipped != st_ok) io.status = skipped;
+    if (skipped != st_ok) stmt.status = skipped;
     if (!value_stands()) return;
     if (w < len) std::memset(element + w, ' ', len - w);
 }
@@ -153,7 +133,7 @@ void read_chars_left(const input_element &e) {
         set_status(st_edit_type);
         return;
     }
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (f->unformatted) {
         set_status(st_q_unformatted);
         return;
@@ -163,7 +143,7 @@ void read_chars_left(const input_element &e) {
     int64_t left = 0;
     if (f->sequential && !blind_device) left = count_to_record_end(f);
     else if (f->direct && f->record_pos < f->record_length) left = f->record_length - f->record_pos;
-    if (io.status != st_ok) return;
+    if (stmt.status != st_ok) return;
     // A count the item cannot hold is reported, not cut to its low bits.
     switch (e.type) {
     case item_type::int4: store_in_range<int32_t>(e, left); break;

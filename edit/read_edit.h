@@ -44,7 +44,7 @@ inline uint32_t element_stride(const input_element &e) {
 template <typename Edit>
 void each_element(input_element e, uint32_t count, Edit &&edit) {
     const uint32_t stride = element_stride(e);
-    for (; count > 0 && io.status == st_ok; --count) {
+    for (; count > 0 && stmt.status == st_ok; --count) {
         edit(e);
         e.base = static_cast<uint8_t *>(e.base) + stride;
     }
@@ -65,7 +65,7 @@ void read_chars_left(const input_element &e);                        // Q
 // editor's own (`own_fault`). After an end of file or a failed read the
 // element keeps its value.
 inline bool value_stands(int32_t own_fault = st_ok) {
-    return io.status == st_ok || io.status == st_end_of_record || (own_fault != st_ok && io.status == own_fault);
+    return stmt.status == st_ok || stmt.status == st_end_of_record || (own_fault != st_ok && stmt.status == own_fault);
 }
 
 } // namespace vn

@@ -130,11 +130,11 @@ void integer_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
 // not searched for one first.
 template <typename Plain, typename Scanned>
 void numeric_run(int32_t w, input_element e, uint32_t count, Plain &&plain, Scanned &&scanned) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     const uint32_t stride = element_stride(e);
     // Blanks end a list-directed value; the scans count a field in one byte.
     const bool may_be_plain = f && w > 0 && w <= UINT8_MAX && !stmt.list_directed;
-    while (count > 0 && io.status == st_ok) {
+    while (count > 0 && stmt.status == st_ok) {
         if (may_be_plain) {
             // Mostly the window holds the whole run, and no division is needed.
             const uint32_t span = window_span(f);
@@ -146,11 +146,11 @@ void numeric_run(int32_t w, input_element e, uint32_t count, Plain &&plain, Scan
                 e.base = static_cast<uint8_t *>(e.base) + stride;
                 ++done;
                 // A store may fail; the run ends after its field.
-                if (io.status != st_ok) break;
+                if (stmt.status != st_ok) break;
             }
             if (done > 0) window_taken(f, done * uint32_t(w), field[-1]);
             count -= done;
-            if (count == 0 || io.status != st_ok) break;
+            if (count == 0 || stmt.status != st_ok) break;
         }
         scanned(e);
         e.base = static_cast<uint8_t *>(e.base) + stride;
@@ -172,7 +172,7 @@ void numeric_run(int32_t w, input_element e, uint32_t count, Plain &&plain, Scan
 template <typename T>
 void integer_run(const fmt_descriptor &d, const input_element &first, uint32_t count) {
     const int32_t w = d.width;
-    const bool blank_zero = stmt.bz_mode != 0, words = w >= 8 && w <= 16;
+    const bool blank_zero = stmt.blank_zero != 0, words = w >= 8 && w <= 16;
     const right_justified_fields right_justified(words ? w : 8);
     numeric_run(
         w, first, count,
@@ -190,7 +190,7 @@ void integer_run(const fmt_descriptor &d, const input_element &first, uint32_t c
 
 void read_reals(const fmt_descriptor &d, const input_element &first, uint32_t count) {
     const int32_t w = d.width;
-    const bool blank_zero = stmt.bz_mode != 0;
+    const bool blank_zero = stmt.blank_zero != 0;
     numeric_run(
         w, first, count,
         [&](const uint8_t *field, const input_element &e) {

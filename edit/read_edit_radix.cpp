@@ -4,7 +4,7 @@
 
 #include "edit/element.h"
 #include "edit/read_edit.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "support/ctype.h"
 #include "vunowiod/records.h"
 
@@ -37,9 +37,9 @@ void read_radix(const fmt_descriptor &d, const input_element &e, radix r) {
     int32_t count = 0;
     for (int32_t k = 0; k < d.width; ++k) {
         int32_t c = _vn_get_fmt_byte();
-        if (io.status != st_ok) break;
+        if (stmt.status != st_ok) break;
         if (c == ' ') {
-            if (!stmt.bz_mode) continue;
+            if (!stmt.blank_zero) continue;
             c = '0';
         }
         if (c == '0' && count == 0) continue;  // leading zeros do not count

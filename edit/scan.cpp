@@ -18,8 +18,8 @@ extern "C" VN_API void _vn_scan_digits(uint8_t limit, vn_dec_scan *s) {
 }
 
 extern "C" VN_API void _vn_EOL_FF(void) {
-    vn_fcb *f = io.current_fcb;
-    if (io.status != 0 || !f) return;
+    vn_fcb *f = stmt.unit;
+    if (stmt.status != 0 || !f) return;
     if (f->sequential) f->record_number += 1;
     _vn_end_input_record();
 }

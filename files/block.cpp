@@ -50,13 +50,13 @@ uint8_t *past_record_end(vn_fcb *f, uint8_t *p, uint32_t n) {
         return p;
     }
     if (f->nonadvancing) set_status(st_end_of_record);
-    else io.status = 0;
+    else stmt.status = 0;
     std::memset(p, ' ', n);
     return p + n;
 }
 
 uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
-    if (f->input_at_eor || io.status != 0) return past_record_end(f, p, n);
+    if (f->input_at_eor || stmt.status != 0) return past_record_end(f, p, n);
     if (!f->buffer) {
         set_status(st_read_failed);
         return p;
@@ -64,10 +64,10 @@ uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
     while (n > 0) {
         if (f->buffer_pos >= f->buffer_count) {
             _vn_next_buffer();
-            if (io.status == 0) continue;
-            if (io.status != st_end_of_file || f->at_record_start) return p;
+            if (stmt.status == 0) continue;
+            if (stmt.status != st_end_of_file || f->at_record_start) return p;
             // The last record has no line end: it is complete all the same.
-            io.status = 0;
+            stmt.status = 0;
             f->input_at_eor = 2;
             f->eof_state = 1;
             return past_record_end(f, p, n);
@@ -88,8 +88,8 @@ uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
         f->input_at_eor |= 1;
         f->record_length = f->record_pos;
         _vn_get_byte();  // the line feed
-        if (io.status == st_end_of_file) io.status = 0;
-        if (io.status != 0) return p;
+        if (stmt.status == st_end_of_file) stmt.status = 0;
+        if (stmt.status != 0) return p;
         return past_record_end(f, p, n);
     }
     return p;
@@ -112,13 +112,13 @@ extern "C" {
 
 VN_API void *_vn_get_n_d(void *dest, uint32_t n) {
     auto *p = static_cast<uint8_t *>(dest);
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0 || n == 0) return p;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0 || n == 0) return p;
     if (!f->buffer) {
         set_status(st_read_failed);
         return p;
     }
-    while (n > 0 && io.status == 0) {
+    while (n > 0 && stmt.status == 0) {
         uint32_t avail;
         if (record_mode(f)) {
             int64_t left = int64_t(f->record_length) - f->record_pos;
@@ -155,20 +155,20 @@ VN_API void *_vn_get_n_d(void *dest, uint32_t n) {
 
 VN_API void _vn_put_n_d(const void *src, uint32_t n) {
     auto *p = static_cast<const uint8_t *>(src);
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0 || n == 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0 || n == 0) return;
     if (!f->buffer) {
         set_status(st_write_failed);
         return;
     }
-    while (n > 0 && io.status == 0) {
+    while (n > 0 && stmt.status == 0) {
         uint32_t room;
         if (flows_through(f)) {
             // A transparent block that covers a whole window overwrites what
             // the window held after the position: it need not stay loaded.
             if (f->buffer_pos >= f->buffer_size || (f->transparent && n >= f->buffer_size)) {
                 write_window(f);
-                if (io.status != 0) break;
+                if (stmt.status != 0) break;
             }
             room = uint32_t(f->buffer_size - f->buffer_pos);
         } else {
@@ -188,15 +188,15 @@ VN_API void _vn_put_n_d(const void *src, uint32_t n) {
 
 VN_API void *_vn_get_n_fmt_bytes(void *dest, uint32_t n) {
     auto *p = static_cast<uint8_t *>(dest);
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f || n == 0) return p;
     if (f->direct & direct_access) return _vn_get_n_d(dest, n);
     return get_fmt_sequential(f, p, n);
 }
 
 VN_API void _vn_put_n_fmt_bytes(const void *src, uint32_t n) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0 || n == 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0 || n == 0) return;
     if (f->direct & direct_access) return _vn_put_n_d(src, n);
     if (uint8_t *room = fmt_window_room(f, n)) {
         std::memcpy(room, src, n);

@@ -76,12 +76,12 @@ void put_bytes(vn_fcb *f, const uint8_t *src, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) _vn_put_byte(src[i]);
         return;
     }
-    if (n == 0 || io.status != 0) return;
+    if (n == 0 || stmt.status != 0) return;
     if (!f->buffer) return set_status(st_write_failed);
     while (n > 0) {
         if (f->buffer_pos >= f->buffer_size) {
             _vn_next_wr_buffer();
-            if (io.status != 0) return;
+            if (stmt.status != 0) return;
         }
         const uint32_t room = uint32_t(f->buffer_size - f->buffer_pos);
         const uint32_t k = room < n ? room : n;
@@ -104,17 +104,17 @@ extern "C" {
 VN_API vn_chardesc _vn__prompt = {nullptr, 0};
 
 VN_API void _vn_alloc_buffer(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return;
     f->buffer = nullptr;
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     // A window of no bytes could never move: refused like a failed allocation.
     f->buffer = f->buffer_size ? static_cast<uint8_t *>(_vn_malloc(f->buffer_size)) : nullptr;
     if (!f->buffer) set_status(st_no_memory);
 }
 
 VN_API uint32_t _vn_write_buffer(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f || !f->buffer_dirty) return 0;
     uint32_t written = 0;
     if (is_callback_unit(f)) {
@@ -135,8 +135,8 @@ VN_API uint32_t _vn_write_buffer(void) {
 }
 
 VN_API void _vn_read_buffer(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return;
     if (!f->buffer) {
         set_status(st_read_failed);
         return;
@@ -154,8 +154,8 @@ VN_API void _vn_read_buffer(void) {
 }
 
 VN_API void _vn_next_buffer(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return;
     uint16_t consumed = f->buffer_count;
     uint32_t written = _vn_write_buffer();
     f->buffer_pos = 0;
@@ -164,24 +164,24 @@ VN_API void _vn_next_buffer(void) {
 }
 
 VN_API void _vn_next_wr_buffer(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return;
     _vn_write_buffer();
     f->buffer_file_pos += f->buffer_size;
     f->buffer_count = 0;
     f->buffer_pos = 0;
-    if (io.status != 0 || !(f->formatted & fmt_reread_written)) return;
+    if (stmt.status != 0 || !(f->formatted & fmt_reread_written)) return;
     // Stepping back re-read this part of the file: what follows the written
     // bytes is still there and must survive the window's write-out.
     f->formatted &= uint8_t(~fmt_reread_written);
     _vn_read_buffer();
-    io.status = 0;
+    stmt.status = 0;
     f->eof_state = 0;
 }
 
 VN_API int32_t _vn_get_byte(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return -1;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return -1;
     if (byte_at_hand(f)) return take_byte(f);
     if (!f->buffer) {
         set_status(st_read_failed);
@@ -192,13 +192,13 @@ VN_API int32_t _vn_get_byte(void) {
         return 0;
     }
     _vn_next_buffer();
-    if (io.status != 0) return -1;
+    if (stmt.status != 0) return -1;
     return take_byte(f);
 }
 
 VN_API void _vn_put_byte(uint8_t c) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return;
     if (!f->buffer) {
         set_status(st_write_failed);
         return;
@@ -211,7 +211,7 @@ VN_API void _vn_put_byte(uint8_t c) {
     } else {
         if (f->buffer_pos >= f->buffer_size) {
             _vn_next_wr_buffer();
-            if (io.status != 0) return;
+            if (stmt.status != 0) return;
         }
         if (f->buffer_count <= f->buffer_pos) f->buffer_count = uint16_t(f->buffer_pos + 1u);
     }
@@ -222,20 +222,20 @@ VN_API void _vn_put_byte(uint8_t c) {
 }
 
 VN_API void _vn_set_read_mode(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return;
     if (f->action != 0 && !(f->action & action_read)) set_status(st_read_failed);
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     f->position = 0;
     if (f->last_op == 'w') write_out_and_advance(f);
     f->last_op = 'r';
 }
 
 VN_API void _vn_set_write_mode(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return;
     if (f->action != 0 && !(f->action & action_write)) set_status(st_write_failed);
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     f->position = 0;
     if (f->last_op != 'w') {
         _vn_truncate();
@@ -256,8 +256,8 @@ VN_API void _vn_set_write_mode(void) {
 }
 
 VN_API void _vn_truncate(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0 || f->device != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0 || f->device != 0) return;
     if (f->sequential) {
         int64_t cut = int64_t(f->buffer_file_pos) + f->buffer_pos;
         f->buffer_count = f->buffer_pos;
@@ -285,7 +285,7 @@ VN_API void _vn_truncate(void) {
 VN_API int32_t _vn_flush_unit(int32_t unit) {
     if (vn_fcb *f = begin_unit_statement(unit, true)) write_out_and_advance(f);
     _vn_release_fcb();
-    return io.status;
+    return stmt.status;
 }
 
 } // extern "C"

@@ -20,7 +20,7 @@ constexpr const char *device_names[] = {"CON", "PRN", "COM1", "COM2", "LPT2", "L
 using namespace vn;
 
 extern "C" VN_API void _vncheck_device_names(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return;
     char *rest = f->name;
     int32_t len = f->name_length;

@@ -67,8 +67,8 @@ void open_temporary(vn_fcb *f) {
     }
     vn_chardesc name{path, int32_t(std::strlen(path))};
     _vn_set_name(&name);
-    vn_fcb *g = io.current_fcb;  // a long name moves the FCB
-    if (io.status != 0 || !g) {
+    vn_fcb *g = stmt.unit;  // a long name moves the FCB
+    if (stmt.status != 0 || !g) {
         // A file the unit cannot name would never be deleted.
         host::close_file(r.h);
         host::delete_file(path);
@@ -79,7 +79,7 @@ void open_temporary(vn_fcb *f) {
 
 void open_named(vn_fcb *f, const open_flags &flags) {
     _vncheck_device_names();
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     bool read_only = f->action != 0 && !(f->action & action_write);
     auto access = read_only ? host::file_access::read : host::file_access::read_write;
     auto disposition = flags.old_file   ? host::file_disposition::must_exist
@@ -112,8 +112,8 @@ using namespace vn;
 extern "C" {
 
 VN_API void _vnsure_the_file(vn_open_flags *flags) {
-    vn_fcb *f = io.current_fcb;
-    if (io.status != 0 || !f) return;
+    vn_fcb *f = stmt.unit;
+    if (stmt.status != 0 || !f) return;
     const open_flags none{};
     const open_flags &fl = flags ? *flags : none;
     if (f->name_length == 0 && !fl.old_file) open_temporary(f);
@@ -121,7 +121,7 @@ VN_API void _vnsure_the_file(vn_open_flags *flags) {
 }
 
 VN_API int32_t _vn_7_open(int8_t for_writing) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return 1;
     auto access = for_writing ? host::file_access::read_write : host::file_access::read;
     host::open_result r = host::open_file(f->name, access, host::file_share::read_write,
@@ -131,7 +131,7 @@ VN_API int32_t _vn_7_open(int8_t for_writing) {
 }
 
 VN_API int32_t _vn___close(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return 1;
     // The standard handles belong to the process and are never closed. A
     // device opened by name has a handle of its own and is closed like a
@@ -146,7 +146,7 @@ VN_API int32_t _vn___close(void) {
 VN_API int32_t _vn__lseek(int32_t offset, uint32_t origin) {
     constexpr host::seek_origin origins[] = {host::seek_origin::begin, host::seek_origin::current,
                                              host::seek_origin::end};
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return -1;
     if (f->device != 0) return 0;
     if (origin >= std::size(origins)) return -1;
@@ -158,7 +158,7 @@ VN_API int32_t _vn__lseek(int32_t offset, uint32_t origin) {
 }
 
 VN_API uint32_t _vn__lsize(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return 0;
     int64_t n = host::file_size(f->handle);
     if (n < 0) return 0;
@@ -166,7 +166,7 @@ VN_API uint32_t _vn__lsize(void) {
 }
 
 VN_API int32_t _vn_7_read(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f || !f->buffer) return -1;
     int32_t n = f->console_read ? host::console_read(f->handle, f->buffer, f->buffer_size)
                                 : host::read_file(f->handle, f->buffer, f->buffer_size);
@@ -182,20 +182,20 @@ VN_API int32_t _vn_7_read(void) {
 }
 
 VN_API int32_t _vn_7_write(uint32_t count) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     // Never more than the buffer holds, whatever the count says.
     if (!f || !f->buffer || count > f->buffer_size) return -1;
     return host::write(f->handle, f->buffer, count) == int32_t(count) ? 0 : -1;
 }
 
 VN_API int32_t _vn__unlink(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return 1;
     return host::delete_file(f->name) ? 0 : 1;
 }
 
 VN_API void _vn_chopfil(int32_t size) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     // The host position moves, buffer_file_pos does not: the record layer
     // cuts behind its window and keeps it.
     if (!f || size < 0 || host::seek(f->handle, size, host::seek_origin::begin) != size ||

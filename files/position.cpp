@@ -43,10 +43,10 @@ bool locate_record(const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int
 // Puts the window on direct record m.
 void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
     int32_t start, o;
-    if (io.status != 0 || !locate_record(f, m, mode, start, o)) return;
+    if (stmt.status != 0 || !locate_record(f, m, mode, start, o)) return;
     if (f->buffer_file_pos != start) {
         _vn_write_buffer();
-        if (io.status != 0) return;
+        if (stmt.status != 0) return;
         f->buffer_file_pos = int32_t(start);
         if (mode == 'w' && f->record_length == f->buffer_size) {
             // A window of exactly one record is about to be overwritten
@@ -54,11 +54,11 @@ void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
             f->buffer_count = uint16_t(f->record_length);
         } else {
             _vn_read_buffer();
-            if (io.status == st_end_of_file) {
-                io.status = 0;
+            if (stmt.status == st_end_of_file) {
+                stmt.status = 0;
                 f->eof_state = 0;
             }
-            if (io.status != 0) return;
+            if (stmt.status != 0) return;
         }
     }
     if (m >= f->file_records) {
@@ -88,13 +88,13 @@ void position_direct(vn_fcb *f, int32_t n, uint8_t mode) {
     if (mode == 'w') {
         // Records between the file's end and m are written as fill, so
         // that the file has no gap whose bytes nobody defined.
-        for (int32_t r = f->file_records; r < m && io.status == 0; ++r) {
+        for (int32_t r = f->file_records; r < m && stmt.status == 0; ++r) {
             position_window(f, r, 'w');
-            if (io.status == 0) fill_record(f);
+            if (stmt.status == 0) fill_record(f);
         }
     }
     position_window(f, m, mode);
-    if (mode == 'w' && io.status == 0) fill_record(f);
+    if (mode == 'w' && stmt.status == 0) fill_record(f);
 }
 
 // Byte n of a transparent file is at offset n - 1. The number is always
@@ -108,7 +108,7 @@ void position_transparent(vn_fcb *f, int32_t n) {
         return;
     }
     _vn_write_buffer();
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     f->buffer_pos = 0;
     f->buffer_count = 0;
     f->buffer_file_pos = n - 1;
@@ -130,8 +130,8 @@ using namespace vn;
 extern "C" {
 
 VN_API void _vn_set_record(int32_t *rec, uint8_t mode) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return;
     if (f->device != 0) {
         if (mode == 'w') _vn_set_write_mode();
         else _vn_set_read_mode();
@@ -146,17 +146,17 @@ VN_API void _vn_set_record(int32_t *rec, uint8_t mode) {
 }
 
 VN_API void _vn__drst(int32_t n, uint8_t mode) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return;
     uint8_t needed = mode == 'w' ? action_write : action_read;
     if (f->action != 0 && !(f->action & needed)) set_status(access_failure(mode));
     if (!f->buffer || f->buffer_size == 0 || f->record_length <= 0) set_status(access_failure(mode));
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     f->eof_state = 0;
     f->position = 0;
     if (f->transparent) position_transparent(f, n);
     else position_direct(f, n, mode);
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     f->last_op = mode;
     f->input_at_eor = 0;
     f->record_number = n;
@@ -164,15 +164,15 @@ VN_API void _vn__drst(int32_t n, uint8_t mode) {
 }
 
 VN_API int32_t _vn__back1_sequential(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f || !f->buffer) return -1;
     if (f->buffer_pos == 0) {
         int32_t old_start = f->buffer_file_pos;
         // What went to a device cannot be read back.
-        if (old_start <= 0 || io.status != 0 || f->device != 0) return -1;
+        if (old_start <= 0 || stmt.status != 0 || f->device != 0) return -1;
         _vn_write_buffer();
         f->eof_state = 0;
-        if (io.status != 0) return -1;
+        if (stmt.status != 0) return -1;
         f->buffer_file_pos = old_start < int32_t(f->buffer_size) ? 0 : old_start - f->buffer_size;
         uint16_t window = uint16_t(old_start - f->buffer_file_pos);
         _vn_read_buffer();
@@ -180,12 +180,12 @@ VN_API int32_t _vn__back1_sequential(void) {
         // window short was written by the unit: while the window still lies
         // wholly in the file, it and what follows it (read into the buffer
         // all the same) are data here.
-        if (f->buffer_count < window && io.status <= 0 && _vn__lsize() >= uint32_t(old_start)) {
-            io.status = 0;
+        if (f->buffer_count < window && stmt.status <= 0 && _vn__lsize() >= uint32_t(old_start)) {
+            stmt.status = 0;
             f->eof_state = 0;
             f->buffer_count = window;
         }
-        if (io.status != 0) return -1;
+        if (stmt.status != 0) return -1;
         if ((f->formatted & fmt_formatted) && f->last_op == 'w') f->formatted |= fmt_reread_written;
         // Shorter only when another opener has cut the file meanwhile.
         f->buffer_pos = f->buffer_count < window ? f->buffer_count : window;
@@ -197,7 +197,7 @@ VN_API int32_t _vn__back1_sequential(void) {
 }
 
 VN_API int32_t _vn__gpvc(int32_t n) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f || !f->buffer) return -1;
     if (!f->sequential) {
         if (f->input_at_eor) {

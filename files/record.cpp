@@ -7,14 +7,12 @@
 #include "core/status.h"
 #include "files/buffer.h"
 #include "files/record.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "vunowiod/heap.h"
 #include "vunowiod/hostfile.h"
 #include "vunowiod/records.h"
 
 namespace vn {
-
-record_state records{};
 
 namespace {
 
@@ -99,8 +97,8 @@ void start_record(vn_fcb *f, uint8_t c) {
     f->dollar_mark &= uint8_t(~1u);
     f->backslash_mark &= uint8_t(~1u);
     bool console = f->console_read != 0;
-    bool after_input = records.after_console_input != 0;
-    if (console) records.after_console_input = 0;
+    bool after_input = io.after_console_input != 0;
+    if (console) io.after_console_input = 0;
     bool right_column = pending && after_input && console;
     if (pending == '\\' && !right_column) {
         // The line end was suppressed: c is data on the same line.
@@ -127,7 +125,7 @@ bool put_blank_line_end(vn_fcb *f) {
     if ((f->dollar_mark | f->backslash_mark) & 1) return false;
     uint8_t *room = fmt_window_room(f, n);
     if (!room) return false;
-    if (f->console_read) records.after_console_input = 0;
+    if (f->console_read) io.after_console_input = 0;
     for (uint32_t i = 0; i < n; i += 2) {
         room[i] = cr;
         room[i + 1] = lf;
@@ -143,18 +141,18 @@ using namespace vn;
 extern "C" {
 
 VN_API void _vn_put_fmt_byte(uint8_t c) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0) return;
     if (f->at_record_start) start_record(f, c);
     else _vn_put_byte(c);
     if (f->record_pos > f->record_length) f->record_length = f->record_pos;
 }
 
 VN_API int32_t _vn_get_fmt_byte(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     int32_t c = ' ';
-    if (!f || io.status != 0) {
-        records.last_char = c;
+    if (!f || stmt.status != 0) {
+        stmt.last_char = c;
         return c;
     }
     if (f->input_at_eor) {
@@ -164,45 +162,45 @@ VN_API int32_t _vn_get_fmt_byte(void) {
         c = byte_at_hand(f) ? take_byte(f) : _vn_get_byte();
     }
     if (f->sequential) {
-        if (c == cr && io.status == 0) {
+        if (c == cr && stmt.status == 0) {
             f->input_at_eor |= 1;
             f->record_pos -= 1;
             f->record_length = f->record_pos;
             _vn_get_byte();  // the line feed
             // An end of file right after the CR still ends the record; a
             // failed read is kept.
-            if (io.status <= 0) io.status = st_end_of_record;
-        } else if (io.status == st_end_of_file && !f->at_record_start) {
+            if (stmt.status <= 0) stmt.status = st_end_of_record;
+        } else if (stmt.status == st_end_of_file && !f->at_record_start) {
             // The last record has no line end: it is complete all the same.
             f->input_at_eor = 2;
             f->eof_state = 1;
-            io.status = st_end_of_record;
+            stmt.status = st_end_of_record;
         }
         f->at_record_start = 0;
     }
-    if (io.status == st_end_of_record) {
+    if (stmt.status == st_end_of_record) {
         if (stmt.list_directed) {
             f->input_at_eor |= 1;
-            io.status = 0;
+            stmt.status = 0;
             c = ' ';
         } else if (!f->nonadvancing && !pad_no(f)) {
-            io.status = 0;
+            stmt.status = 0;
             c = ' ';
         }
     }
-    records.last_char = c;
+    stmt.last_char = c;
     return c;
 }
 
 VN_API void _vn_check_position(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != 0 || !f->sequential) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != 0 || !f->sequential) return;
     int32_t target = f->record_pos;
     if (target - f->record_length < 1) return;
     // T, TR and X moved only the column beyond what was written; the
     // buffer still stands at the high-water mark.
     f->record_pos = f->record_length;
-    while (f->record_pos < target && io.status == 0) _vn_put_fmt_byte(' ');
+    while (f->record_pos < target && stmt.status == 0) _vn_put_fmt_byte(' ');
 }
 
 

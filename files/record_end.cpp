@@ -8,7 +8,7 @@
 #include "core/status.h"
 #include "files/buffer.h"
 #include "files/record.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "vunowiod/records.h"
 
 namespace vn {
@@ -35,7 +35,7 @@ void move_in_record(vn_fcb *f, int32_t c) {
 // line end behind them belongs to the records before: the move stops there
 // rather than let later output overwrite it.
 void step_back_output(int32_t n) {
-    for (int32_t i = 0; i < n && io.status == 0; ++i) {
+    for (int32_t i = 0; i < n && stmt.status == 0; ++i) {
         int32_t b = _vn__back1_sequential();
         if (b < 0) return;
         if (b == cr || b == lf) {
@@ -57,11 +57,11 @@ void pass_written(vn_fcb *f, int32_t k) {
         if (f->buffer_pos == f->buffer_size) write_out_and_advance(f);
         return;
     }
-    while (k > 0 && io.status == 0) {
+    while (k > 0 && stmt.status == 0) {
         if (f->buffer_pos >= f->buffer_count) {
             _vn_next_buffer();
-            if (io.status == st_end_of_file) {
-                io.status = 0;
+            if (stmt.status == st_end_of_file) {
+                stmt.status = 0;
                 f->eof_state = 0;
             }
             if (f->buffer_count == 0) return;  // nothing more in the file
@@ -89,7 +89,7 @@ void move_output(vn_fcb *f, int32_t c) {
         return;
     }
     if (f->record_pos < high) pass_written(f, (c < high ? c : high) - f->record_pos);
-    if (io.status == 0) f->record_pos = c;
+    if (stmt.status == 0) f->record_pos = c;
 }
 
 // Steps back to the first character of the current input record: behind
@@ -116,12 +116,12 @@ void back_to_record_start(vn_fcb *f) {
 void move_input(vn_fcb *f, int32_t c) {
     if (c < f->record_pos) {
         back_to_record_start(f);
-        if (io.status != 0) return;
+        if (stmt.status != 0) return;
     }
-    while (f->record_pos < c && io.status == 0 && !f->input_at_eor) _vn_get_fmt_byte();
-    if (io.status != st_end_of_record) return;
+    while (f->record_pos < c && stmt.status == 0 && !f->input_at_eor) _vn_get_fmt_byte();
+    if (stmt.status != st_end_of_record) return;
     // The end of the record stays for the next field to find.
-    io.status = 0;
+    stmt.status = 0;
     if (_vn__gpvc(1) == cr) f->record_pos = f->record_length;
 }
 
@@ -136,16 +136,16 @@ void move_column(vn_fcb *f, int32_t c, bool input) {
 // Keeps an error after which the record must still be ended: the position
 // is saved for the report and the status cleared while the record ends.
 int32_t hold_status(vn_fcb *f) {
-    int32_t s = io.status;
+    int32_t s = stmt.status;
     if (s > 0 && (s & status_ends_record)) {
         io.error_pos = f->record_pos;
-        io.status = 0;
+        stmt.status = 0;
     }
     return s;
 }
 
 void restore_status(int32_t s) {
-    if (s != 0) io.status = s;
+    if (s != 0) stmt.status = s;
 }
 
 // Internal files: the next element of the variable becomes the record.
@@ -193,7 +193,7 @@ void end_sequential_output(vn_fcb *f) {
 
 // Skips what is left of the input record, up to and past its CR.
 void skip_rest_of_record(vn_fcb *f) {
-    while (!f->input_at_eor && io.status == 0) {
+    while (!f->input_at_eor && stmt.status == 0) {
         uint32_t avail = f->buffer && f->buffer_pos < f->buffer_count ? f->buffer_count - f->buffer_pos : 0;
         if (avail > 0) {
             const uint8_t *p = f->buffer + f->buffer_pos;
@@ -207,15 +207,15 @@ void skip_rest_of_record(vn_fcb *f) {
             }
         }
         _vn_get_fmt_byte();
-        if (io.status == st_end_of_record) io.status = 0;
+        if (stmt.status == st_end_of_record) stmt.status = 0;
     }
 }
 
 } // namespace
 
 void move_to_column(int32_t c) {
-    vn_fcb *f = io.current_fcb;
-    if (f && io.status == 0) move_column(f, c, stmt.stmt_is_input != 0);
+    vn_fcb *f = stmt.unit;
+    if (f && stmt.status == 0) move_column(f, c, stmt.input != 0);
 }
 
 } // namespace vn
@@ -225,10 +225,10 @@ using namespace vn;
 extern "C" {
 
 VN_API void _vn_end_output_record(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return;
     int32_t s = hold_status(f);
-    if (io.status == 0) {
+    if (stmt.status == 0) {
         if (f->sequential) {
             end_sequential_output(f);
         } else if (f->internal) {
@@ -249,10 +249,10 @@ VN_API void _vn_end_output_record(void) {
 }
 
 VN_API void _vn_end_input_record(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f) return;
     int32_t s = hold_status(f);
-    if (io.status == 0) {
+    if (stmt.status == 0) {
         if (f->sequential) {
             if (!f->nonadvancing) {
                 skip_rest_of_record(f);
@@ -267,15 +267,15 @@ VN_API void _vn_end_input_record(void) {
             f->record_pos = 0;
         } else {
             _vn__drst(f->record_number + 1, 'r');
-            if (io.status == st_end_of_file) io.status = st_past_last_record;
+            if (stmt.status == st_end_of_file) stmt.status = st_past_last_record;
         }
         f->input_at_eor = 0;
-    } else if (io.status == st_end_of_record && f->nonadvancing && f->sequential) {
+    } else if (stmt.status == st_end_of_record && f->nonadvancing && f->sequential) {
         // A non-advancing READ that met the record's end finishes the
         // record; the end of record stays its status (EOR=).
-        io.status = 0;
-        while (!f->input_at_eor && io.status == 0) _vn_get_fmt_byte();
-        if (io.status <= 0) io.status = st_end_of_record;
+        stmt.status = 0;
+        while (!f->input_at_eor && stmt.status == 0) _vn_get_fmt_byte();
+        if (stmt.status <= 0) stmt.status = st_end_of_record;
         f->record_pos = 0;
         f->record_length = 0;
         f->at_record_start = 1;

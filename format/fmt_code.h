@@ -1,7 +1,9 @@
 // Compiled format code: the byte codes that compiled programs and the
-// run-time format compiler write, and the decoded data edit descriptor.
+// run-time format compiler write.
 #pragma once
 #include <cstdint>
+
+#include "core/format_state.h"
 
 namespace vn {
 
@@ -41,15 +43,5 @@ enum fmt_code : uint8_t {
 inline constexpr uint8_t fmt_repeat_bit = 0x80;
 inline constexpr uint8_t fmt_code_mask = 0x7F;
 
-// A data edit descriptor decoded from the compiled format. Output and input
-// statements each keep one; fields a code does not carry keep their values.
-struct fmt_descriptor {
-    uint8_t code;        // code with bit 7 cleared
-    uint16_t width;      // w
-    int16_t digits;      // d or m
-    uint8_t exp_letter;  // 'E', 'D', 'e', 'd' as written; 0 = no exponent part
-    int16_t exp_digits;  // e; 2 when exp_letter is 0
-    int16_t scale;       // k of the last kP; 0 at every statement start
-};
 
 } // namespace vn

@@ -347,6 +347,6 @@ extern "C" VN_API int32_t _vn_fmtck(const char *text, uint32_t text_length, uint
     }
     // The result is this call's status; a statement in progress (a format
     // compiled inside another statement's list) keeps its own.
-    if (!io.current_fcb) io.status = t.status;
+    if (!stmt.unit) stmt.status = t.status;
     return t.status;
 }

@@ -30,7 +30,7 @@ compiled compile(const uint8_t *text, size_t length, uint32_t capacity) {
     compiled c{0, std::vector<uint8_t>(capacity + 2 * guard_size, guard_byte)};
     c.status = _vn_fmtck(reinterpret_cast<const char *>(text), uint32_t(length),
                          c.region.data() + guard_size, capacity);
-    require(vn::io.status == c.status);
+    require(vn::stmt.status == c.status);
     for (uint32_t i = 0; i < guard_size; ++i) {
         require(c.region[i] == guard_byte);
         require(c.region[guard_size + capacity + i] == guard_byte);

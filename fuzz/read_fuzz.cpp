@@ -67,14 +67,14 @@ constexpr size_t item_types = std::size(numeric_transfers) + 1;
 template <typename Start>
 void read_statement(Start start, const uint8_t *format, uint32_t bound, size_t type, uint32_t char_length) {
     start();
-    vn::fmt_initialize({format, 1}, bound, vn::in_record);
+    vn::fmt_initialize({format, 1}, bound, vn::stmt.desc);
     const bool numeric = type < std::size(numeric_transfers);
     guarded items(size_t(elements) * (numeric ? widest_element : char_length));
     if (numeric) numeric_transfers[type](items.body(), elements);
     else _vn_inchr(reinterpret_cast<char *>(items.body()), char_length, elements);
     int32_t size = 0;
     _vn_indnfa(&size);
-    require(vn::io.current_fcb == nullptr);
+    require(vn::stmt.unit == nullptr);
     items.check();
 }
 

@@ -92,10 +92,10 @@ void run_write(const uint8_t *format, uint32_t bound, variable_shape shape) {
     std::vector<char> area(guard_size + body + guard_size, guard_byte);
     int32_t count = shape.records;
     _vn_ncode(0, format, 1, &count, area.data() + guard_size, shape.length);
-    vn::fmt_initialize({format, 1}, bound, vn::out_record);
+    vn::fmt_initialize({format, 1}, bound, vn::stmt.desc);
     write_items();
     _vn_otdnf();
-    require(vn::io.current_fcb == nullptr);
+    require(vn::stmt.unit == nullptr);
     for (size_t i = 0; i < guard_size; ++i) {
         require(area[i] == guard_byte);
         require(area[guard_size + body + i] == guard_byte);

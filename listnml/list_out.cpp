@@ -10,7 +10,7 @@
 #include "edit/edit_int.h"
 #include "edit/edit_real.h"
 #include "format/fmt_code.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "vunowiod/list.h"
 #include "vunowiod/records.h"
 
@@ -113,7 +113,7 @@ bool check_margin(field_run &run, int64_t n) {
         run.flush();
         break_record(run.f);
     }
-    return io.status == st_ok;
+    return stmt.status == st_ok;
 }
 
 // No format means no SP: list-directed values never get a plus sign.
@@ -200,8 +200,8 @@ void put_strings(field_run &run, const list_item &item) {
 } // namespace
 
 void list_out_item(const list_item &item) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != st_ok) return;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != st_ok) return;
     field_run run(f);
     if (item.type == item_type::character) {
         put_strings(run, item);
@@ -222,8 +222,8 @@ using namespace vn;
 extern "C" {
 
 VN_API int32_t _vn_margin_check(int32_t n) {
-    vn_fcb *f = io.current_fcb;
-    if (!f || io.status != st_ok || !passes_margin(*f, f->record_pos, n)) return 0;
+    vn_fcb *f = stmt.unit;
+    if (!f || stmt.status != st_ok || !passes_margin(*f, f->record_pos, n)) return 0;
     break_record(f);
     return 1;
 }

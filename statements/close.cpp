@@ -32,7 +32,7 @@ void apply_close_status(vn_fcb &f, spec_text status) {
 
 void end_connection() {
     _vn_7_close();
-    if (io.status != 0) _vn_tag_fcb();
+    if (stmt.status != 0) _vn_tag_fcb();
     else _vn_delfcb();
 }
 
@@ -43,7 +43,7 @@ using namespace vn;
 extern "C" {
 
 VN_API void _vn_7_close(void) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (!f || f->internal || f->unit == unit_detached) return;
     if (f->sequential && f->last_op == 'w' && f->carriage_control == 1 && !(f->device & device_attached)) {
         // The last record's line end is written by the control character
@@ -70,14 +70,14 @@ VN_API void _vn_7_close(void) {
 }
 
 VN_API int32_t _vn_close(int32_t unit, const char *status, int32_t status_len) {
-    if (vn_fcb *f = begin_unit_statement(unit, false); f && io.status == 0) {
+    if (vn_fcb *f = begin_unit_statement(unit, false); f && stmt.status == 0) {
         apply_close_status(*f, spec_of(status, status_len));
         // A STATUS= error still closes the connection in full: its output
         // is written and a scratch file deleted, never left behind.
         end_connection();
     }
     _vn_release_fcb();
-    return io.status;
+    return stmt.status;
 }
 
 } // extern "C"

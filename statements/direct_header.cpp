@@ -44,7 +44,7 @@ uint8_t header_kind(const vn_fcb &f) {
 // block size holds; the buffer holds at least one record even when the
 // block size is smaller than the record.
 void size_buffer(vn_fcb &f) {
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     int32_t length = f.record_length;
     if (length > max_record_length) {
         set_status(st_recl_too_large);
@@ -59,7 +59,7 @@ void size_buffer(vn_fcb &f) {
 // writing has filled with the fill byte.
 void write_header(vn_fcb &f) {
     _vn__drst(0, 'w');
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     int32_t length = f.record_length;
     uint8_t kind = header_kind(f);
     if (length < header_length_follows) {
@@ -75,7 +75,7 @@ void write_header(vn_fcb &f) {
 // record 0 also answers whether the connection may read at all.
 direct_header read_header_record(vn_fcb &f) {
     _vn__drst(0, 'r');
-    if (io.status != 0) return {};
+    if (stmt.status != 0) return {};
     int32_t n = f.buffer_count - f.buffer_pos;
     if (n <= 0) {
         set_status(st_read_failed);
@@ -98,8 +98,8 @@ direct_header peek_header() {
 } // namespace
 
 void set_up_direct(const open_request &rq, const open_flags &flags) {
-    vn_fcb *f = io.current_fcb;
-    if (io.status != 0 || !f) return;
+    vn_fcb *f = stmt.unit;
+    if (stmt.status != 0 || !f) return;
     if (flags.append) {
         set_status(st_append_direct);
         return;
@@ -116,7 +116,7 @@ void set_up_direct(const open_request &rq, const open_flags &flags) {
         size_buffer(*f);
     }
     if (headerless) {
-        if (io.status == 0) f->file_records = size / f->record_length;
+        if (stmt.status == 0) f->file_records = size / f->record_length;
         return;
     }
     if (size == 0) {
@@ -126,13 +126,13 @@ void set_up_direct(const open_request &rq, const open_flags &flags) {
     direct_header h{};
     if (rq.recl) {
         h = read_header_record(*f);
-        if (io.status == 0 && h.record_length != f->record_length) set_status(st_recl_mismatch);
+        if (stmt.status == 0 && h.record_length != f->record_length) set_status(st_recl_mismatch);
     } else {
         h = peek_header();
         f->record_length = h.record_length;
         if (h.record_length > 0) size_buffer(*f);
     }
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     // A header declaring record length 0 describes no record: its connection
     // would have no buffer for a transfer to go through, so it is refused.
     if (h.kind != header_kind(*f) || h.record_length == 0) {

@@ -9,7 +9,7 @@
 namespace vn {
 
 int32_t peek_file(int32_t offset, uint8_t *area, uint16_t n) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     // A device's bytes, once read, are gone: it is never peeked at.
     if (!f || f->device) return -1;
     if (n == 0) return 0;

@@ -24,7 +24,7 @@ constexpr int32_t max_block_size = UINT16_MAX;  // buffers have 16-bit sizes
 constexpr uint16_t callback_buffer_size = 1024;
 
 void check_block_size(const open_request &rq) {
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     if (rq.blocksize) {
         int32_t size = *rq.blocksize;
         if (size <= 0 || size > max_block_size) set_status(st_bad_block_size);
@@ -38,19 +38,19 @@ void check_block_size(const open_request &rq) {
 // the output unit, BLANK=, PAD= and DELIM= the input unit; the rest of the
 // specifiers mean nothing for them.
 void configure_console(const open_request &rq, vn_fcb *found) {
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     if (!found) {
         _vn_ensure_tty(star_output);
-        found = io.current_fcb;
+        found = stmt.unit;
     }
     if (found) {
         apply_line_length(*found, rq.recl);
         apply_carriage_control(*found, rq.carriage_control);
     }
     _vn_release_fcb();
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     _vn_ensure_tty(star_input);
-    if (vn_fcb *in = io.current_fcb) {
+    if (vn_fcb *in = stmt.unit) {
         apply_blank(*in, rq.blank);
         apply_pad(*in, rq.pad);
         apply_delim(*in, rq.delim);
@@ -93,7 +93,7 @@ void apply_form_and_access(vn_fcb &f, const open_request &rq, open_flags &flags)
     apply_form(k, rq.form);
     apply_access(k, rq.access, flags);
     if (!flags.reconnect) store_access(f, k);
-    else if (io.status == 0 && !same_access(k, access_of(f))) set_status(st_form_access_conflict);
+    else if (stmt.status == 0 && !same_access(k, access_of(f))) set_status(st_form_access_conflict);
 }
 
 // STATUS='3RDPARTY': no host file; the program's callbacks move the buffer.
@@ -108,14 +108,14 @@ void connect_callbacks(vn_fcb &f, const open_request &rq) {
 // RECL= on a reconnect: a new line length for a formatted sequential unit;
 // a direct unit accepts only the record length it has.
 void reconnect_record_length(vn_fcb &f, const int32_t *recl) {
-    if (io.status != 0 || !recl) return;
+    if (stmt.status != 0 || !recl) return;
     if ((f.formatted & fmt_formatted) && f.sequential) apply_line_length(f, recl);
     else if (!((f.direct & direct_access) && f.record_length == *recl)) set_status(st_bad_recl);
 }
 
 // The steps that run on a selected unit, new or reconnected.
 void connect(const open_request &rq, open_flags &flags) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     apply_form_and_access(*f, rq, flags);
     if (!flags.reconnect) {
         apply_status(*f, rq.status, flags);
@@ -123,13 +123,13 @@ void connect(const open_request &rq, open_flags &flags) {
         apply_delim(*f, rq.delim);
         apply_position(*f, rq.position, flags);
         apply_action(*f, rq.action);
-        if (io.status == 0 && flags.third_party) {
+        if (stmt.status == 0 && flags.third_party) {
             connect_callbacks(*f, rq);
         } else {
             _vnsure_the_file(&flags);
             set_up_connection(rq, flags);
         }
-        f = io.current_fcb;  // a temporary file's long name may have moved the FCB
+        f = stmt.unit;  // a temporary file's long name may have moved the FCB
     } else {
         reconnect_record_length(*f, rq.recl);
     }
@@ -144,14 +144,14 @@ void connect(const open_request &rq, open_flags &flags) {
 // about (new_named) deletes only the temporary file made for it: a named
 // file stays as it was, STATUS='SCRATCH' or not.
 void abandon_connection(bool new_named) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (new_named) f->scratch = 0;
     end_connection();  // with the status set, this detaches the FCB
     f->name_length = 0;
 }
 
 void connect_unit(const open_request &rq, open_flags &flags, vn_fcb *found) {
-    if (io.status != 0) {
+    if (stmt.status != 0) {
         // Refused after the lookup (BLOCKSIZE=): a connected unit is
         // disconnected like any other that a failed OPEN names.
         if (found) abandon_connection(false);
@@ -170,12 +170,12 @@ void connect_unit(const open_request &rq, open_flags &flags, vn_fcb *found) {
         create_unit(rq);
         if (options.strict_file_names && unnamed && !is_scratch(rq.status)) set_status(st_file_required);
     }
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     // The old FCB of a connection whose closing failed is detached already.
     if (!f || f->unit == unit_detached) return;
     connect(rq, flags);
-    f = io.current_fcb;
-    if (io.status != 0) abandon_connection(!flags.reconnect && !unnamed);
+    f = stmt.unit;
+    if (stmt.status != 0) abandon_connection(!flags.reconnect && !unnamed);
     else if (!flags.reconnect) f->unnamed = unnamed;
 }
 
@@ -217,5 +217,5 @@ extern "C" VN_API int32_t _vn_open(int32_t unit, const char *file, int32_t file_
     else connect_unit(rq, flags, found);
     _vn_release_fcb();
     options.block_size = options.saved_block_size;
-    return io.status;
+    return stmt.status;
 }

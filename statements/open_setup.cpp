@@ -39,7 +39,7 @@ void position_at_end(vn_fcb &f, int32_t size) {
 }
 
 void set_up_transparent(const open_request &rq, const open_flags &flags) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     if (rq.recl && *rq.recl != 1) {
         set_status(st_recl_mismatch);
         return;
@@ -48,7 +48,7 @@ void set_up_transparent(const open_request &rq, const open_flags &flags) {
     f->buffer_size = uint16_t(working_block_size());
     f->buffer_file_pos = -1;
     _vn_alloc_buffer();
-    if (io.status != 0 || !flags.append) return;
+    if (stmt.status != 0 || !flags.append) return;
     int32_t size = f->file_records;
     // Only a file that fits the buffer is worth loading: of a larger one the
     // first window would not be used.
@@ -61,7 +61,7 @@ void set_up_transparent(const open_request &rq, const open_flags &flags) {
 }
 
 void set_up_unformatted_sequential(const open_request &rq, const open_flags &flags) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     // Refused before the layout byte is written, so that a failed OPEN
     // leaves an empty file empty.
     if (rq.recl) {
@@ -70,7 +70,7 @@ void set_up_unformatted_sequential(const open_request &rq, const open_flags &fla
     }
     f->buffer_size = uint16_t(working_block_size());
     _vn_alloc_buffer();
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     int32_t size = f->file_records;
     if (size == 0) {
         _vn_set_write_mode();
@@ -80,7 +80,7 @@ void set_up_unformatted_sequential(const open_request &rq, const open_flags &fla
     }
     _vn_set_read_mode();
     int32_t layout = _vn_get_byte();
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     if (layout == layout_prefixed) {
         f->unformatted |= unformatted_prefixed;
     } else if (layout == layout_escaped) {
@@ -109,12 +109,12 @@ int32_t size_without_text_end(int32_t size) {
 }
 
 void set_up_formatted_sequential(const open_request &rq, const open_flags &flags) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     f->buffer_size = f->device ? device_buffer_size : uint16_t(working_block_size());
     f->line_length = default_line_length;
     apply_line_length(*f, rq.recl);
     _vn_alloc_buffer();
-    if (io.status != 0 || !flags.append || f->file_records == 0) return;
+    if (stmt.status != 0 || !flags.append || f->file_records == 0) return;
     int32_t size = size_without_text_end(f->file_records);
     if (size < 0) {
         set_status(st_read_failed);
@@ -124,7 +124,7 @@ void set_up_formatted_sequential(const open_request &rq, const open_flags &flags
     // clean file must not fail on a truncation it does not need.
     if (size < f->file_records) {
         _vn_chopfil(size);
-        if (io.status != 0) return;
+        if (stmt.status != 0) return;
         f->file_records = size;
     }
     f->buffer_file_pos = size;
@@ -136,8 +136,8 @@ void set_up_formatted_sequential(const open_request &rq, const open_flags &flags
 } // namespace
 
 void set_up_connection(const open_request &rq, const open_flags &flags) {
-    vn_fcb *f = io.current_fcb;
-    if (io.status != 0 || !f) return;
+    vn_fcb *f = stmt.unit;
+    if (stmt.status != 0 || !f) return;
     // STATUS='SCRATCH' on a device would delete the device's name at CLOSE.
     if (!owns_host_file(*f)) f->scratch = 0;
     uint32_t size = flags.replace ? 0 : _vn__lsize();

@@ -43,7 +43,7 @@ void apply_action_item(vn_fcb &f, spec_text item) {
 // The rules write `formatted` bit 0 by OR, so that a reconnect's PAD= and
 // DELIM= bits are never cleared by them.
 void apply_form(access_kind &k, spec_text form) {
-    if (io.status != 0 || !form.given()) return;
+    if (stmt.status != 0 || !form.given()) return;
     const auto *kw = find_keyword(form_keywords, form);
     if (!kw) {
         set_status(st_bad_form);
@@ -57,7 +57,7 @@ void apply_form(access_kind &k, spec_text form) {
 }
 
 void apply_access(access_kind &k, spec_text access, open_flags &flags) {
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     if (!access.given()) {
         if (!k.direct) set_sequential(k);
         return;
@@ -99,7 +99,7 @@ void apply_access(access_kind &k, spec_text access, open_flags &flags) {
 }
 
 void apply_status(vn_fcb &f, spec_text status, open_flags &flags) {
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     if (!status.given()) {
         flags.unknown = 1;
         return;
@@ -128,7 +128,7 @@ void apply_status(vn_fcb &f, spec_text status, open_flags &flags) {
 }
 
 void apply_pad(vn_fcb &f, spec_text pad) {
-    if (io.status != 0 || !pad.given()) return;
+    if (stmt.status != 0 || !pad.given()) return;
     const auto *kw = f.unformatted ? nullptr : find_keyword(pad_keywords, pad);
     if (!kw) {
         set_status(st_bad_pad);
@@ -138,7 +138,7 @@ void apply_pad(vn_fcb &f, spec_text pad) {
 }
 
 void apply_delim(vn_fcb &f, spec_text delim) {
-    if (io.status != 0 || !delim.given()) return;
+    if (stmt.status != 0 || !delim.given()) return;
     f.formatted &= uint8_t(~(fmt_delim_apostrophe | fmt_delim_quote));
     const auto *kw = f.unformatted ? nullptr : find_keyword(delim_keywords, delim);
     if (!kw) {
@@ -149,7 +149,7 @@ void apply_delim(vn_fcb &f, spec_text delim) {
 }
 
 void apply_position(vn_fcb &f, spec_text position, open_flags &flags) {
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     if (!position.given()) {
         f.position = position_set | position_unspecified;
         return;
@@ -167,7 +167,7 @@ void apply_position(vn_fcb &f, spec_text position, open_flags &flags) {
 // Items are separated by commas, each comma with the blanks after it; an
 // item is never empty, so a leading comma belongs to the item it starts.
 void apply_action(vn_fcb &f, spec_text action) {
-    if (io.status != 0) return;
+    if (stmt.status != 0) return;
     int32_t i = 0;
     while (i < action.len) {
         int32_t end = i + 1;
@@ -181,7 +181,7 @@ void apply_action(vn_fcb &f, spec_text action) {
 }
 
 void apply_blank(vn_fcb &f, spec_text blank) {
-    if (io.status != 0 || !blank.given()) return;
+    if (stmt.status != 0 || !blank.given()) return;
     const auto *kw = f.unformatted ? nullptr : find_keyword(blank_keywords, blank);
     if (!kw) {
         set_status(st_bad_blank);
@@ -191,7 +191,7 @@ void apply_blank(vn_fcb &f, spec_text blank) {
 }
 
 void apply_carriage_control(vn_fcb &f, spec_text carriage_control) {
-    if (io.status != 0 || !carriage_control.given()) return;
+    if (stmt.status != 0 || !carriage_control.given()) return;
     const auto *kw = f.unformatted ? nullptr : find_keyword(carriage_control_keywords, carriage_control);
     if (!kw) {
         set_status(st_bad_carriage_control);
@@ -204,7 +204,7 @@ void apply_carriage_control(vn_fcb &f, spec_text carriage_control) {
 // item, and the low 16 bits of a larger RECL= a width nobody asked for: RECL=
 // must be positive, and is held to the 16 bits the FCB has.
 void apply_line_length(vn_fcb &f, const int32_t *recl) {
-    if (io.status != 0 || !recl) return;
+    if (stmt.status != 0 || !recl) return;
     if (*recl <= 0) {
         set_status(st_bad_recl);
         return;

@@ -10,15 +10,13 @@
 #include "core/units.h"
 #include "files/record.h"
 #include "format/interpreter.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"
 #include "vunowiod/records.h"
 #include "vunowiod/statement.h"
 
 namespace vn {
-
-fmt_descriptor in_record{};
 
 namespace {
 
@@ -41,7 +39,7 @@ void begin_sequential_record(vn_fcb *f, uint8_t advance) {
     if (f->console_read) {
         // An end of file typed at the console ends only the READ that met it.
         f->eof_state = 0;
-        records.after_console_input = 1;
+        io.after_console_input = 1;
     }
     f->backslash_mark = 0;
     f->dollar_mark = 0;
@@ -56,49 +54,48 @@ void begin_sequential_record(vn_fcb *f, uint8_t advance) {
 }
 
 int32_t begin_read(int32_t unit, const vn_fmt_ref &format, int32_t *rec, uint8_t advance) {
-    stmt = {};
-    stmt.stmt_is_input = 1;
+    stmt.begin_transfer(true);
     vn_fcb *f = begin_unit_statement(unit, true);
-    if (io.status != st_ok) return io.status;
+    if (stmt.status != st_ok) return stmt.status;
     if (!f) {
         set_status(st_no_unit);
-        return io.status;
+        return stmt.status;
     }
     if (f->unformatted) {
         set_status(st_not_formatted);
     } else if (f->direct & direct_access) {
         _vn_set_record(rec, 'r');
         // A record beyond the end is an error, not an end of file.
-        if (io.status == st_end_of_file) io.status = st_past_last_record;
+        if (stmt.status == st_end_of_file) stmt.status = st_past_last_record;
         // T and TL count from the record's start, whatever column a failed
         // statement left behind.
-        if (io.status == st_ok) f->tab_origin = f->record_pos;
+        if (stmt.status == st_ok) f->tab_origin = f->record_pos;
     } else if (rec) {
         set_status(st_rec_sequential);
     } else {
         begin_sequential_record(f, advance);
     }
-    fmt_initialize(format, fmt_default_bound, in_record);
+    fmt_initialize(format, fmt_default_bound, stmt.desc);
     if (stmt.list_directed) {
         if (f->direct & direct_access) set_status(st_list_direct);
-        else records.last_char = ',';  // the first value reads as if after a separator
+        else stmt.last_char = ',';  // the first value reads as if after a separator
     }
     f->input_at_eor = 0;
-    return io.status;
+    return stmt.status;
 }
 
 int32_t end_read(int32_t *size) {
-    vn_fcb *f = io.current_fcb;
-    if (!f) return io.status;
+    vn_fcb *f = stmt.unit;
+    if (!f) return stmt.status;
     // The characters this statement took; columns past the record's end
     // (blanks of padding) do not count.
     if (size) *size = std::min(f->record_pos, f->record_length) - f->tab_origin;
     stmt.items_done = 1;
-    if (!stmt.list_directed) fmt_list_process(in_record);
+    if (!stmt.list_directed) fmt_list_process(stmt.desc);
     // Direct records and internal files are positioned anew by the next statement.
-    if (io.current_fcb && (f->sequential || f->transparent)) _vn_end_input_record();
+    if (stmt.unit && (f->sequential || f->transparent)) _vn_end_input_record();
     _vn_release_fcb();
-    return io.status;
+    return stmt.status;
 }
 
 } // namespace
@@ -123,25 +120,24 @@ VN_API int32_t _vn_intzfa(int32_t unit, uint32_t flags, const char *advance, uin
     const vn_chardesc text{const_cast<char *>(advance), int32_t(advance_length)};
     const uint8_t mode = _vn_determine_advance_type(&text);
     if (mode == advance_invalid) {
-        io.status = st_bad_advance;
-        return io.status;
+        stmt.status = st_bad_advance;
+        return stmt.status;
     }
     if (mode == advance_yes && (flags & flag_needs_no_advance)) {
-        io.status = st_advance_yes_size;
-        return io.status;
+        stmt.status = st_advance_yes_size;
+        return stmt.status;
     }
     return begin_read(unit, {format, format_length}, rec, mode);
 }
 
 VN_API int32_t _vn_dcode(uint32_t unused, const uint8_t *format, uint32_t format_length,
                          int32_t *record_count, char *variable, uint32_t record_length) {
-    stmt = {};
-    stmt.stmt_is_input = 1;
+    stmt.begin_transfer(true);
     const vn_internal_file block{unused, {format, format_length}, record_count, variable,
                                  record_length};
-    _vn_init_internal(&block, &in_record);
-    records.last_char = ',';
-    return io.status;
+    _vn_init_internal(&block, &stmt.desc);
+    stmt.last_char = ',';
+    return stmt.status;
 }
 
 VN_API int32_t _vn_indnf(void) { return end_read(nullptr); }

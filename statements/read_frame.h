@@ -6,6 +6,5 @@
 namespace vn {
 
 // The one descriptor record of every input statement.
-extern fmt_descriptor in_record;
 
 } // namespace vn

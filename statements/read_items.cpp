@@ -8,7 +8,7 @@
 #include "core/item.h"
 #include "edit/read_edit.h"
 #include "statements/read_frame.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "statements/write_frame.h"
 #include "vunowiod/read.h"
 
@@ -23,23 +23,23 @@ namespace {
 template <item_type type, bool complex>
 int32_t transfer(void *first, uint32_t count, uint32_t length = item_size(type)) {
     set_item_flags(type, complex);
-    if (count == 0 || io.status != st_ok || !io.current_fcb) return io.status;
+    if (count == 0 || stmt.status != st_ok || !stmt.unit) return stmt.status;
     if (stmt.list_directed) {
         // Call point of the list-directed value reader, which this build
         // lacks: the statement fails rather than leave its items unread.
         set_status(st_list_input_unavailable);
-        return io.status;
+        return stmt.status;
     }
     auto *p = static_cast<uint8_t *>(first);
-    for (uint64_t left = uint64_t(count) * (complex ? 2 : 1); left > 0 && io.status == st_ok;) {
-        fmt_next_descriptor(in_record);
-        if (io.status != st_ok) break;
+    for (uint64_t left = uint64_t(count) * (complex ? 2 : 1); left > 0 && stmt.status == st_ok;) {
+        fmt_next_descriptor(stmt.desc);
+        if (stmt.status != st_ok) break;
         const uint32_t run = 1 + fmt_take_repeats(left - 1);
-        edit_inputs(in_record, {p, 0, length, type}, run);
+        edit_inputs(stmt.desc, {p, 0, length, type}, run);
         p += uint64_t(run) * length;
         left -= run;
     }
-    return io.status;
+    return stmt.status;
 }
 
 } // namespace

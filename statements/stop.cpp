@@ -44,14 +44,14 @@ VN_API int32_t _vn_stop1(const char *text, int32_t length) {
     }
     // Close every unit. The first FCB whose closing fails is kept, detached,
     // for the report; every other FCB is unlinked and freed.
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     while (vn_fcb *f = vn::io.unit_list) {
-        vn::io.current_fcb = f;
-        int32_t before = vn::io.status;
-        vn::io.status = 0;
+        vn::stmt.unit = f;
+        int32_t before = vn::stmt.status;
+        vn::stmt.status = 0;
         _vn_7_close();
-        int32_t failed = vn::io.status;
-        vn::io.status = before ? before : failed;
+        int32_t failed = vn::stmt.status;
+        vn::stmt.status = before ? before : failed;
         vn::io.unit_list = f->next;
         if (failed && !vn::io.error_fcb) {
             _vn_tag_fcb();
@@ -62,8 +62,8 @@ VN_API int32_t _vn_stop1(const char *text, int32_t length) {
             _vn_free(f);
         }
     }
-    vn::io.current_fcb = nullptr;
-    return vn::io.status;
+    vn::stmt.unit = nullptr;
+    return vn::stmt.status;
 }
 
 VN_API int32_t _vn_stop(void) { return _vn_stop1(nullptr, 0); }

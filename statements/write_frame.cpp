@@ -10,15 +10,13 @@
 #include "core/status.h"
 #include "core/units.h"
 #include "format/interpreter.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "support/fchar.h"
 #include "vunowiod/format.h"
 #include "vunowiod/records.h"
 #include "vunowiod/statement.h"
 
 namespace vn {
-
-fmt_descriptor out_record{};
 
 namespace {
 
@@ -27,30 +25,10 @@ enum advance_mode : uint8_t { advance_invalid = 0, advance_yes = 1, advance_no =
 constexpr uint8_t eof_after_endfile = 3;
 constexpr char internal_unit_name[] = "<INTERNAL>";
 
-// The flag of each item type, in the order of item_type.
-constexpr uint8_t stmt_flags::*item_flag[] = {
-    nullptr,              &stmt_flags::item_int1,  &stmt_flags::item_int2,
-    &stmt_flags::item_int4, &stmt_flags::item_int8, &stmt_flags::item_real4,
-    &stmt_flags::item_real8, &stmt_flags::item_log1, &stmt_flags::item_log4,
-    &stmt_flags::item_char,
-};
-static_assert(std::size(item_flag) == size_t(item_type::character) + 1);
-
-// _vn_itemsize reads the flags in this order.
-struct flag_size {
-    uint8_t stmt_flags::*flag;
-    int32_t size;
-};
-constexpr flag_size item_sizes[] = {
-    {&stmt_flags::item_int8, 8}, {&stmt_flags::item_real8, 8}, {&stmt_flags::item_int4, 4},
-    {&stmt_flags::item_real4, 4}, {&stmt_flags::item_log4, 4}, {&stmt_flags::item_int2, 2},
-    {&stmt_flags::item_log1, 1}, {&stmt_flags::item_int1, 1},
-};
-
-// Every transfer call clears them: one store each, no loop.
+// Every transfer call clears the item type it sets.
 void clear_item_flags() {
-    stmt.item_complex = stmt.item_real4 = stmt.item_real8 = stmt.item_int4 = stmt.item_int2 =
-        stmt.item_int1 = stmt.item_int8 = stmt.item_log4 = stmt.item_log1 = stmt.item_char = 0;
+    stmt.item = item_type::none;
+    stmt.item_complex = false;
 }
 
 // The start on a sequential unit. A record left open by an ADVANCE='NO'
@@ -61,7 +39,7 @@ void clear_item_flags() {
 void begin_sequential_record(vn_fcb *f, advance_mode advance) {
     ++f->record_number;
     _vn_set_write_mode();
-    if (io.status != st_ok) return;
+    if (stmt.status != st_ok) return;
     if (f->eof_state == eof_after_endfile) return set_status(st_write_after_endfile);
     f->eof_state = 0;
     f->prev_nonadvancing = f->nonadvancing;
@@ -76,27 +54,27 @@ void begin_sequential_record(vn_fcb *f, advance_mode advance) {
 // statement (a failed one among them) left its tab origin.
 void begin_direct_record(vn_fcb *f, int32_t *rec) {
     _vn_set_record(rec, 'w');
-    if (io.status == st_ok) f->tab_origin = f->record_pos;
+    if (stmt.status == st_ok) f->tab_origin = f->record_pos;
 }
 
 // A start that fails leaves the unit's record and carriage control as the
 // last statement left them.
 int32_t begin_write(int32_t unit, const vn_fmt_ref &format, int32_t *rec, advance_mode advance) {
-    stmt = {};
+    stmt.begin_transfer(false);
     vn_fcb *f = begin_unit_statement(unit, true);
-    if (io.status != st_ok) return io.status;
+    if (stmt.status != st_ok) return stmt.status;
     if (!f) {
         set_status(st_no_unit);
-        return io.status;
+        return stmt.status;
     }
     if (f->unformatted) set_status(st_not_formatted);
     else if (f->direct & direct_access) begin_direct_record(f, rec);
     else if (rec) set_status(st_rec_sequential);
     else begin_sequential_record(f, advance);
 
-    fmt_initialize(format, fmt_default_bound, out_record);
+    fmt_initialize(format, fmt_default_bound, stmt.desc);
     if (stmt.list_directed && (f->direct & direct_access)) set_status(st_list_direct);
-    if (io.status != st_ok) return io.status;
+    if (stmt.status != st_ok) return stmt.status;
 
     if (f->carriage_control) {
         f->at_record_start = !f->prev_nonadvancing;
@@ -106,7 +84,7 @@ int32_t begin_write(int32_t unit, const vn_fmt_ref &format, int32_t *rec, advanc
         f->at_record_start = 0;
     }
     f->input_at_eor = 0;
-    return io.status;
+    return stmt.status;
 }
 
 vn_fcb *create_internal_unit() {
@@ -116,8 +94,8 @@ vn_fcb *create_internal_unit() {
     std::memcpy(name, internal_unit_name, sizeof name);
     vn_chardesc d{name, int32_t(sizeof internal_unit_name - 1)};
     _vn_set_name(&d);
-    f = io.current_fcb;
-    if (!f || io.status != st_ok) return nullptr;
+    f = stmt.unit;
+    if (!f || stmt.status != st_ok) return nullptr;
     f->direct = direct_access;
     f->internal = 1;
     f->formatted = fmt_formatted;
@@ -128,7 +106,7 @@ vn_fcb *create_internal_unit() {
 
 void set_item_flags(item_type type, bool complex) {
     clear_item_flags();
-    if (uint8_t stmt_flags::*flag = item_flag[uint8_t(type)]) stmt.*flag = 1;
+    stmt.item = type;
     stmt.item_complex = complex;
 }
 
@@ -158,8 +136,8 @@ VN_API int32_t _vn_ontzfa(int32_t unit, uint32_t, const char *advance, uint32_t 
     const vn_chardesc text{const_cast<char *>(advance), int32_t(advance_length)};
     const auto mode = advance_mode(_vn_determine_advance_type(&text));
     if (mode == advance_invalid) {
-        io.status = st_bad_advance;
-        return io.status;
+        stmt.status = st_bad_advance;
+        return stmt.status;
     }
     return begin_write(unit, {format, format_length}, rec, mode);
 }
@@ -171,15 +149,15 @@ VN_API int32_t _vn_ontzfa(int32_t unit, uint32_t, const char *advance, uint32_t 
 VN_API void _vn_init_internal(const vn_internal_file *block, vn_fmt_descriptor *record) {
     _vn_set_iostat(_vn_check_for_io());
     vn_fcb *f = _vn_fndunit(unit_internal);
-    if (!f && io.status == st_ok) f = create_internal_unit();
-    if (!f || io.status != st_ok) return;
+    if (!f && stmt.status == st_ok) f = create_internal_unit();
+    if (!f || stmt.status != st_ok) return;
     const int32_t count = block->record_count ? *block->record_count : 1;
-    if (count < 1) return set_status(stmt.stmt_is_input ? st_end_of_file : st_past_last_record);
+    if (count < 1) return set_status(stmt.input ? st_end_of_file : st_past_last_record);
     f->file_records = count;
     f->record_length = int32_t(block->record_length);
     f->buffer_size = uint16_t(block->record_length);
     f->buffer = reinterpret_cast<uint8_t *>(block->variable);
-    if (!stmt.stmt_is_input) std::memset(f->buffer, ' ', block->record_length);
+    if (!stmt.input) std::memset(f->buffer, ' ', block->record_length);
     f->record_number = 1;
     f->buffer_pos = 0;
     f->record_pos = 0;
@@ -190,37 +168,37 @@ VN_API void _vn_init_internal(const vn_internal_file *block, vn_fmt_descriptor *
 
 VN_API int32_t _vn_ncode(uint32_t unused, const uint8_t *format, uint32_t format_length,
                          int32_t *record_count, char *variable, uint32_t record_length) {
-    stmt = {};
+    stmt.begin_transfer(false);
     const vn_internal_file block{unused, {format, format_length}, record_count, variable,
                                  record_length};
-    _vn_init_internal(&block, &out_record);
-    return io.status;
+    _vn_init_internal(&block, &stmt.desc);
+    return stmt.status;
 }
 
 VN_API int32_t _vn_otdnf(void) {
-    vn_fcb *f = io.current_fcb;
-    if (!f) return io.status;
+    vn_fcb *f = stmt.unit;
+    if (!f) return stmt.status;
     stmt.items_done = 1;
-    if (!stmt.list_directed) fmt_list_process(out_record);
+    if (!stmt.list_directed) fmt_list_process(stmt.desc);
     // A non-advancing record that received nothing gets no empty line.
     if (f->nonadvancing && f->carriage_control) f->at_record_start = 0;
     if (f->sequential || f->transparent) _vn_end_output_record();
     _vn_release_fcb();
-    return io.status;
+    return stmt.status;
 }
 
 VN_API void _vn_clenflag(void) { clear_item_flags(); }
 
 VN_API int32_t _vn_ntznumf(void) {
     clear_item_flags();
-    return io.status;
+    return stmt.status;
 }
 
 VN_API int32_t _vn_itemsize(void) {
-    for (const flag_size &s : item_sizes)
-        if (stmt.*s.flag) return s.size;
-    set_status(st_edit_type);
-    return 0;
+    // A character item, or none, has no size here.
+    const int32_t size = item_size(stmt.item);
+    if (size == 0) set_status(st_edit_type);
+    return size;
 }
 
 } // extern "C"

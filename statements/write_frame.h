@@ -7,7 +7,6 @@
 namespace vn {
 
 // The one descriptor record of every output statement.
-extern fmt_descriptor out_record;
 
 // Clears the ten item type flags and sets the one of this transfer call
 // (and item_complex for a complex item).

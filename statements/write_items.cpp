@@ -10,7 +10,7 @@
 #include "edit/edit_real.h"
 #include "edit/edit_run.h"
 #include "format/interpreter.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "statements/write_frame.h"
 #include "listnml/list_out.h"
 #include "vunowiod/format.h"
@@ -65,11 +65,11 @@ constexpr uint32_t field_room(const fmt_descriptor &d) { return d.width > 0 ? d.
 template <field_run_editor edit>
 void edit_fields(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
                  uint32_t count) {
-    vn_fcb *f = io.current_fcb;
+    vn_fcb *f = stmt.unit;
     const uint32_t room = field_room(d);
     // The flags are read where they are used: a copy kept across the calls
     // would be spilled as a byte and read back wider, which stalls.
-    while (count > 0 && io.status == st_ok) {
+    while (count > 0 && stmt.status == st_ok) {
         const uint32_t space = fmt_window_space(f);
         if (space < room) {
             put_field<edit>(d, type, bytes, length);
@@ -99,7 +99,7 @@ constexpr blank_run blanks{};
 void put_blanks(int32_t n) {
     if (stmt.pair_no_blanks) return;
     constexpr int32_t run = int32_t(sizeof blanks.c);
-    for (; n > 0 && io.status == st_ok; n -= run)
+    for (; n > 0 && stmt.status == st_ok; n -= run)
         _vn_put_n_fmt_bytes(blanks.c, uint32_t(n < run ? n : run));
 }
 
@@ -107,9 +107,9 @@ void put_blanks(int32_t n) {
 // its bytes as characters.
 void edit_a(const fmt_descriptor &d, item_type, const uint8_t *bytes, uint32_t length, uint32_t count) {
     const char_layout l = char_field_layout(d.width, length > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(length));
-    for (; count > 0 && io.status == st_ok; --count, bytes += length) {
+    for (; count > 0 && stmt.status == st_ok; --count, bytes += length) {
         put_blanks(l.blanks);
-        if (l.chars > 0 && io.status == st_ok) _vn_put_n_fmt_bytes(bytes, uint32_t(l.chars));
+        if (l.chars > 0 && stmt.status == st_ok) _vn_put_n_fmt_bytes(bytes, uint32_t(l.chars));
     }
 }
 
@@ -170,8 +170,8 @@ constexpr run_editor editors[32] = {
 // leaves a gap, and once a field is written none is left, so the check
 // costs nothing more inside a run.
 void edit_run(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length, uint32_t count) {
-    const vn_fcb *f = io.current_fcb;
-    if (io.status != st_ok || !f) return;
+    const vn_fcb *f = stmt.unit;
+    if (stmt.status != st_ok || !f) return;
     if (f->record_pos > f->record_length) _vn_check_position();
     editors[d.code & 31](d, type, bytes, length, count);
 }
@@ -182,22 +182,22 @@ void edit_run(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uin
 template <item_type type, bool complex>
 int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(type)) {
     set_item_flags(type, complex);
-    if (io.status != st_ok || !io.current_fcb) return io.status;
+    if (stmt.status != st_ok || !stmt.unit) return stmt.status;
     const auto *p = static_cast<const uint8_t *>(first);
     if (stmt.list_directed) {
         list_out_item({type, complex, p, length, count});
-        return io.status;
+        return stmt.status;
     }
     const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
-    for (uint64_t i = 0; i < elements && io.status == st_ok;) {
-        fmt_next_descriptor(out_record);
-        if (io.status != st_ok) break;
+    for (uint64_t i = 0; i < elements && stmt.status == st_ok;) {
+        fmt_next_descriptor(stmt.desc);
+        if (stmt.status != st_ok) break;
         const uint32_t run = 1 + fmt_take_repeats(elements - i - 1);
-        edit_run(out_record, type, p, length, run);
+        edit_run(stmt.desc, type, p, length, run);
         i += run;
         p += uint64_t(run) * length;
     }
-    return io.status;
+    return stmt.status;
 }
 
 } // namespace

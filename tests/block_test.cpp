@@ -12,7 +12,7 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"
@@ -86,7 +86,7 @@ void put_blocks(const std::string &data, const std::vector<size_t> &sizes) {
 std::string get_blocks(size_t total, const std::vector<size_t> &sizes) {
     std::string got(total, '\0');
     size_t at = 0;
-    for (size_t i = 0; at < total && vn::io.status == 0; ++i) {
+    for (size_t i = 0; at < total && vn::stmt.status == 0; ++i) {
         size_t n = std::min(sizes[i % sizes.size()], total - at);
         auto *end = static_cast<char *>(_vn_get_n_d(got.data() + at, uint32_t(n)));
         at = size_t(end - got.data());
@@ -235,7 +235,7 @@ TEST(Block, FormattedInputRecords) {
             ASSERT_TRUE(f);
             for (int pass = 0; pass < 2; ++pass) {
                 start();
-                vn::stmt = {};
+                vn::stmt.begin_transfer(false);
                 f->nonadvancing = pass == 0 ? c.nonadvancing : 0;
                 _vn_set_read_mode();
                 f->at_record_start = 1;
@@ -259,7 +259,7 @@ TEST(Block, PendingStatusFillsWithBlanksAndIsCleared) {
     ASSERT_TRUE(connect(text_file(dir.file("f"), 16)));
     start();
     _vn_set_read_mode();
-    vn::io.status = vn::st_end_of_record;  // left by skipping over a field
+    vn::stmt.status = vn::st_end_of_record;  // left by skipping over a field
     char got[4];
     EXPECT_EQ(static_cast<char *>(_vn_get_n_fmt_bytes(got, 4)), got + 4);
     EXPECT_EQ(std::string(got, 4), "    ");

@@ -78,7 +78,7 @@ TEST(Buffer, SequentialFileIsReadInWindows) {
     }
     EXPECT_EQ(got, "0123456789");
     EXPECT_EQ(windows, (std::vector<std::pair<int32_t, int32_t>>{{0, 4}, {4, 4}, {8, 2}}));
-    EXPECT_EQ(vn::io.status, vn::st_end_of_file);
+    EXPECT_EQ(vn::stmt.status, vn::st_end_of_file);
     EXPECT_EQ(f->eof_state, 3);
     finish();
 }
@@ -165,7 +165,7 @@ TEST(Buffer, DirectReadBeyondTheEndIsEndOfFile) {
     uint16_t pos = f->buffer_pos;
     int32_t zero = 0;
     _vn_set_record(&zero, 'r');
-    EXPECT_EQ(vn::io.status, vn::st_bad_record_number);
+    EXPECT_EQ(vn::stmt.status, vn::st_bad_record_number);
     EXPECT_EQ(f->buffer_pos, pos);
     EXPECT_EQ(f->record_number, 2);
     finish();
@@ -582,7 +582,7 @@ TEST(Buffer, NoBufferMeansNoTransfer) {
     vn_fcb *f = vntest::make_unit({.unit = 13});
     f->buffer_size = 0;
     _vn_alloc_buffer();
-    EXPECT_EQ(vn::io.status, vn::st_no_memory);
+    EXPECT_EQ(vn::stmt.status, vn::st_no_memory);
     EXPECT_EQ(f->buffer, nullptr);
     _vn_release_fcb();
     start(13);

@@ -49,7 +49,7 @@ int32_t put_unended(int32_t unit, const std::string &text) {
         _vn_put_n_fmt_bytes(text.data(), uint32_t(text.size()));
     }
     _vn_release_fcb();
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 TEST(Close, UnitNeverOpened) {

@@ -26,7 +26,7 @@
 #include "format/fmt_code.h"
 #include "edit/plain_field.h"
 #include "edit/read_edit.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "statements/write_frame.h"
 #include "support/read_setup.h"
 #include "support/test_util.h"
@@ -85,19 +85,19 @@ enum class route { window, record };
 // is under way on the current unit; `expected` says which way the field
 // must go, so that each run is known to test the path it names.
 outcome read_after_prefix(const field_case &c, route expected) {
-    vn::stmt.bz_mode = c.bz;
+    vn::stmt.blank_zero = c.bz;
     vn::set_item_flags(c.type, false);
     for (size_t i = 0; i < prefix.size(); ++i) _vn_get_fmt_byte();
     const uint32_t n = c.field.size() > 1 ? uint32_t(c.field.size()) : 1u;
-    EXPECT_EQ(vn::window_holds(vn::io.current_fcb, n), expected == route::window) << describe(c);
+    EXPECT_EQ(vn::window_holds(vn::stmt.unit, n), expected == route::window) << describe(c);
     outcome o{};
     std::memset(o.element, 0x5A, sizeof o.element);
     const vn::fmt_descriptor d{c.code, uint16_t(c.field.size()), c.digits, 0, 2, c.scale};
     vn::edit_input(d, o.element, 0, 0);
-    o.status = vn::io.status;
-    o.record_pos = vn::io.current_fcb->record_pos;
-    o.last_char = vn::records.last_char;
-    o.at_record_start = vn::io.current_fcb->at_record_start;
+    o.status = vn::stmt.status;
+    o.record_pos = vn::stmt.unit->record_pos;
+    o.last_char = vn::stmt.last_char;
+    o.at_record_start = vn::stmt.unit->at_record_start;
     o.next_char = _vn_get_fmt_byte();
     return o;
 }
@@ -107,7 +107,7 @@ outcome read_internal(const field_case &c) {
     std::string record = prefix + c.field + suffix;
     EXPECT_EQ(vntest::start_internal_read(record), 0);
     const outcome o = read_after_prefix(c, route::window);
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     vntest::end_read();
     return o;
 }
@@ -128,9 +128,9 @@ outcome read_external(const field_case &c, const vntest::temp_dir &dir, int32_t 
     EXPECT_EQ(vntest::end_read(), 0);
     EXPECT_EQ(vntest::start_read(unit), 0);
     const outcome o = read_after_prefix(c, expected);
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     vntest::end_read();
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     EXPECT_EQ(vntest::run_close(unit), 0);
     return o;
 }
@@ -409,10 +409,10 @@ TEST(FieldScan, FieldPastTheEndOfAnInternalRecordIsPadded) {
     std::string record = "  12";
     ASSERT_EQ(vntest::start_internal_read(record), 0);
     vn::set_item_flags(item_type::int4, false);
-    EXPECT_FALSE(vn::window_holds(vn::io.current_fcb, 6));
+    EXPECT_FALSE(vn::window_holds(vn::stmt.unit, 6));
     int32_t v = -1;
     vn::edit_input({I, 6, 0, 0, 2, 0}, &v, 0, 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(v, 12);
     vntest::end_read();
 }
@@ -509,7 +509,7 @@ TEST(DigitSum, ConversionsEqualThoseOfTheText) {
             SCOPED_TRACE(std::string(field) + (bz ? " BZ" : " BN") + (through_record ? " record" : " window"));
             std::string record = field;
             ASSERT_EQ(vntest::start_internal_read(record), 0);
-            vn::stmt.bz_mode = bz;
+            vn::stmt.blank_zero = bz;
             vn_dec_scan s;
             _vn_init_dec_scan(&s);
             vn::digit_sum sum;
@@ -528,14 +528,14 @@ TEST(DigitSum, ConversionsEqualThoseOfTheText) {
             EXPECT_EQ(from_sum.magnitude, from_text.magnitude);
             EXPECT_EQ(from_sum.negative, from_text.negative);
             EXPECT_EQ(from_sum.overflow, from_text.overflow);
-            const int32_t before = vn::io.status;
+            const int32_t before = vn::stmt.status;
             const double real_from_sum = vn::text_real(s, sum);
-            const int32_t status_from_sum = vn::io.status;
-            vn::io.status = before;
+            const int32_t status_from_sum = vn::stmt.status;
+            vn::stmt.status = before;
             const double real_from_text = *_vn_ascii_to_float(&s);
             EXPECT_EQ(std::memcmp(&real_from_sum, &real_from_text, sizeof(double)), 0);
-            EXPECT_EQ(status_from_sum, vn::io.status);
-            vn::io.status = 0;
+            EXPECT_EQ(status_from_sum, vn::stmt.status);
+            vn::stmt.status = 0;
             vntest::end_read();
         }
     }
@@ -581,7 +581,7 @@ TEST(Conversions, IntegerStepsGiveTheValuesOfThePlainSteps) {
         std::memcpy(s.text, text.c_str(), text.size() + 1);
         s.stored = int16_t(text.size());
         s.consumed = int16_t(random() % 4 == 0 ? random() % 32 : text.size());
-        vn::io.status = 0;
+        vn::stmt.status = 0;
         const double v = *_vn_ascii_to_float(&s);
         const double plain = plain_real(text, s.consumed);
         EXPECT_EQ(std::memcmp(&v, &plain, sizeof v), 0) << v << " " << plain;

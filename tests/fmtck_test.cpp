@@ -297,20 +297,20 @@ TEST(Fmtck, ReadsNoFurtherThanTheTextLength) {
 
 TEST(Fmtck, ResultBecomesTheStatementStatus) {
     uint8_t out[16];
-    vn::io.status = 99;
+    vn::stmt.status = 99;
     EXPECT_EQ(_vn_fmtck("(I5)", 4, out, sizeof out), 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(_vn_fmtck("(I0)", 4, out, sizeof out), vn::st_fmt_width);
-    EXPECT_EQ(vn::io.status, vn::st_fmt_width);
+    EXPECT_EQ(vn::stmt.status, vn::st_fmt_width);
 }
 
 TEST(Fmtck, LeavesTheStatusOfAStatementInProgressAlone) {
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     ASSERT_NE(_vn_alocfcb(7, 0), nullptr);  // selected: a statement holds it
     _vn_set_iostat(vn::st_bad_unit);
     uint8_t out[16];
     EXPECT_EQ(_vn_fmtck("(K)", 3, out, sizeof out), vn::st_fmt_syntax);
-    EXPECT_EQ(vn::io.status, vn::st_bad_unit);
+    EXPECT_EQ(vn::stmt.status, vn::st_bad_unit);
     _vn_release_fcb();
 }
 

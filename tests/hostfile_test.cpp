@@ -52,7 +52,7 @@ void remove_temporary() {
 TEST(HostFile, MissingFileThatMustExist) {
     vntest::temp_dir dir;
     vn_fcb *f = open_unit({.name = dir.file("absent.txt"), .old_file = 1});
-    EXPECT_EQ(vn::io.status, vn::st_file_not_found);
+    EXPECT_EQ(vn::stmt.status, vn::st_file_not_found);
     EXPECT_EQ(f->name_length, 0);  // the report does not name it
     EXPECT_EQ(f->handle, 0);
     EXPECT_FALSE(vntest::file_exists(dir.file("absent.txt")));
@@ -65,7 +65,7 @@ TEST(HostFile, MissingDirectory) {
     const std::string name = dir.file("absent") + char(std::filesystem::path::preferred_separator) + "f.txt";
     for (uint8_t new_file : {0, 1}) {  // open or create; must not exist
         vn_fcb *f = open_unit({.name = name, .new_file = new_file});
-        EXPECT_EQ(vn::io.status, vn::st_open_failed) << int(new_file);
+        EXPECT_EQ(vn::stmt.status, vn::st_open_failed) << int(new_file);
         EXPECT_EQ(f->handle, 0);
         EXPECT_EQ(f->name_length, name.size()) << int(new_file);
         vntest::drop_unit();
@@ -76,7 +76,7 @@ TEST(HostFile, ExistingFileThatMustNotExist) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("there.txt"), "keep");
     vn_fcb *f = open_unit({.name = dir.file("there.txt"), .new_file = 1});
-    EXPECT_EQ(vn::io.status, vn::st_file_exists);
+    EXPECT_EQ(vn::stmt.status, vn::st_file_exists);
     EXPECT_EQ(f->handle, 0);
     EXPECT_EQ(vntest::read_file(dir.file("there.txt")), "keep");
 }
@@ -96,7 +96,7 @@ TEST(HostFile, DispositionsThatSucceed) {
     };
     for (const auto &c : cases) {
         vn_fcb *f = open_unit({.name = dir.file(c.name), .old_file = c.old_file, .new_file = c.new_file});
-        EXPECT_EQ(vn::io.status, 0) << c.name;
+        EXPECT_EQ(vn::stmt.status, 0) << c.name;
         EXPECT_NE(f->handle, 0) << c.name;
         EXPECT_EQ(f->device, 0) << c.name;
         EXPECT_EQ(f->scratch, 0) << c.name;
@@ -108,7 +108,7 @@ TEST(HostFile, DispositionsThatSucceed) {
 TEST(HostFile, DirectoryIsNoFile) {
     vntest::temp_dir dir;
     vn_fcb *f = open_unit({.name = dir.path, .action = vn::action_read, .old_file = 1});
-    EXPECT_EQ(vn::io.status, vn::st_open_failed);
+    EXPECT_EQ(vn::stmt.status, vn::st_open_failed);
     EXPECT_EQ(f->handle, 0);
 }
 
@@ -116,7 +116,7 @@ TEST(HostFile, ReadOnlyActionOpensForReadingOnly) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("r.txt"), "abc");
     vn_fcb *f = open_unit({.name = dir.file("r.txt"), .action = vn::action_read, .buffer_size = 8});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(_vn_7_read(), 3);
     std::memcpy(f->buffer, "xyz", 3);
     EXPECT_EQ(_vn_7_write(3), -1);
@@ -126,7 +126,7 @@ TEST(HostFile, ReadOnlyActionOpensForReadingOnly) {
 
 TEST(HostFile, TemporaryFileInTheTemporaryDirectory) {
     vn_fcb *f = open_unit({.buffer_size = 16});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     ASSERT_NE(f->handle, 0);
     EXPECT_EQ(f->scratch, 1);
     std::filesystem::path name = fcb_name(f);
@@ -146,20 +146,20 @@ TEST(HostFile, TemporaryFileInTheTemporaryDirectory) {
 
 TEST(HostFile, TemporaryFilesAreDistinct) {
     vn_fcb *first = open_unit({.unit = 1});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     vn_fcb *second = open_unit({.unit = 2});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     EXPECT_NE(fcb_name(first), fcb_name(second));
     EXPECT_TRUE(vntest::file_exists(fcb_name(first)));
     EXPECT_TRUE(vntest::file_exists(fcb_name(second)));
     remove_temporary();
-    vn::io.current_fcb = first;
+    vn::stmt.unit = first;
     remove_temporary();
 }
 
 TEST(HostFile, NoNameWithOldIsNoTemporaryFile) {
     vn_fcb *f = open_unit({.old_file = 1});
-    EXPECT_EQ(vn::io.status, vn::st_file_not_found);
+    EXPECT_EQ(vn::stmt.status, vn::st_file_not_found);
     EXPECT_EQ(f->scratch, 0);
     EXPECT_EQ(f->handle, 0);
 }
@@ -179,7 +179,7 @@ TEST(HostFile, TextEndsAtFirstEofCharacter) {
     for (const auto &c : cases) {
         vn_fcb *f = open_unit({.name = dir.file("t.txt"), .sequential = c.sequential, .formatted = c.formatted,
                                .unformatted = c.unformatted, .direct = c.direct, .buffer_size = 16});
-        ASSERT_EQ(vn::io.status, 0);
+        ASSERT_EQ(vn::stmt.status, 0);
         int32_t n = _vn_7_read();
         ASSERT_GE(n, 0);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(f->buffer), size_t(n)), c.seen);
@@ -191,7 +191,7 @@ TEST(HostFile, ReadsWholeWindowsThenNothing) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("ten.bin"), "0123456789");
     vn_fcb *f = open_unit({.name = dir.file("ten.bin"), .buffer_size = 4});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     const char *windows[] = {"0123", "4567", "89", ""};
     for (const char *w : windows) {
         int32_t n = _vn_7_read();
@@ -202,7 +202,7 @@ TEST(HostFile, ReadsWholeWindowsThenNothing) {
 TEST(HostFile, WriteNeverPassesTheBuffer) {
     vntest::temp_dir dir;
     vn_fcb *f = open_unit({.name = dir.file("w.bin"), .action = shared_read_write, .buffer_size = 4});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     std::memcpy(f->buffer, "abcd", 4);
     EXPECT_EQ(_vn_7_write(5), -1);
     EXPECT_EQ(vntest::read_file(dir.file("w.bin")), "");
@@ -215,7 +215,7 @@ TEST(HostFile, SeekStoresPositionInBufferFilePos) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("s.bin"), "0123456789");
     vn_fcb *f = open_unit({.name = dir.file("s.bin"), .buffer_size = 2});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     struct {
         int32_t offset;
         uint32_t origin;
@@ -240,7 +240,7 @@ TEST(HostFile, SeekStoresPositionInBufferFilePos) {
 
 TEST(HostFile, PositioningADeviceDoesNothing) {
     vn_fcb *f = open_unit({.name = "NUL", .buffer_size = 4});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(f->device & vn::device_char, vn::device_char);
     f->buffer_file_pos = 7;
     EXPECT_EQ(_vn__lseek(100, 0), 0);
@@ -252,9 +252,9 @@ TEST(HostFile, SizeOfFile) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("z.bin"), std::string(1000, 'z'));
     open_unit({.name = dir.file("z.bin")});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(_vn__lsize(), 1000u);
-    vn::io.current_fcb->handle = 0;  // no handle: size unknown
+    vn::stmt.unit->handle = 0;  // no handle: size unknown
     EXPECT_EQ(_vn__lsize(), 0u);
 }
 
@@ -262,25 +262,25 @@ TEST(HostFile, ChopfilMakesTheFileExactlyThatLong) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("c.bin"), "0123456789");
     vn_fcb *f = open_unit({.name = dir.file("c.bin"), .action = shared_read_write});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     f->buffer_file_pos = 2;
     _vn_chopfil(4);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(vntest::read_file(dir.file("c.bin")), "0123");
     EXPECT_EQ(f->buffer_file_pos, 2);
     _vn_chopfil(6);
     EXPECT_EQ(vntest::read_file(dir.file("c.bin")), std::string("0123\0\0", 6));
     _vn_chopfil(-1);
-    EXPECT_EQ(vn::io.status, vn::st_truncate_failed);
+    EXPECT_EQ(vn::stmt.status, vn::st_truncate_failed);
 }
 
 TEST(HostFile, ChopfilOfReadOnlyUnitFails) {
     vntest::temp_dir dir;
     vntest::write_file(dir.file("c.bin"), "0123456789");
     open_unit({.name = dir.file("c.bin"), .action = vn::action_read});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     _vn_chopfil(4);
-    EXPECT_EQ(vn::io.status, vn::st_truncate_failed);
+    EXPECT_EQ(vn::stmt.status, vn::st_truncate_failed);
     vntest::drop_unit();
     EXPECT_EQ(vntest::read_file(dir.file("c.bin")), "0123456789");
 }
@@ -307,7 +307,7 @@ TEST(HostFile, NulIsTheNullDevice) {
     vntest::temp_dir dir;
     scoped_cwd cwd(dir.path);
     vn_fcb *f = open_unit({.name = "nul", .buffer_size = 4});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(f->carriage_control, 0);  // not a device name to the check
     EXPECT_EQ(f->device & vn::device_char, vn::device_char);
     std::memcpy(f->buffer, "gone", 4);
@@ -371,7 +371,7 @@ TEST(HostFile, DeviceNameCheck) {
         vn_fcb *f = vntest::make_unit({.name = c.name, .unformatted = c.unformatted, .direct = c.direct,
                                        .transparent = c.transparent});
         _vncheck_device_names();
-        EXPECT_EQ(vn::io.status, c.status) << c.name;
+        EXPECT_EQ(vn::stmt.status, c.status) << c.name;
         EXPECT_EQ(f->carriage_control, c.carriage_control) << c.name;
         EXPECT_STREQ(f->name, c.host_name) << c.name;
         EXPECT_EQ(f->name_length, std::strlen(c.name)) << c.name;
@@ -383,7 +383,7 @@ TEST(HostFile, DeviceNameCheckStopsTheOpen) {
     vntest::temp_dir dir;
     scoped_cwd cwd(dir.path);
     vn_fcb *f = open_unit({.name = "PRN", .formatted = 0, .unformatted = 2});
-    EXPECT_EQ(vn::io.status, vn::st_device_unformatted);
+    EXPECT_EQ(vn::stmt.status, vn::st_device_unformatted);
     EXPECT_EQ(f->handle, 0);
     EXPECT_FALSE(vntest::file_exists(dir.file("PRN")));
 }
@@ -391,10 +391,10 @@ TEST(HostFile, DeviceNameCheckStopsTheOpen) {
 TEST(HostFile, NothingHappensOnceAStatusIsSet) {
     vntest::temp_dir dir;
     vn_fcb *f = vntest::make_unit({.name = dir.file("never.txt")});
-    vn::io.status = 104;
+    vn::stmt.status = 104;
     vn_open_flags flags{};
     _vnsure_the_file(&flags);
-    EXPECT_EQ(vn::io.status, 104);
+    EXPECT_EQ(vn::stmt.status, 104);
     EXPECT_EQ(f->handle, 0);
     EXPECT_FALSE(vntest::file_exists(dir.file("never.txt")));
 }
@@ -417,7 +417,7 @@ int open_main(const std::vector<std::string> &args) {
     open_unit({.name = args[1]});
     // The sanitizers need descriptors of their own to report.
     setrlimit(RLIMIT_NOFILE, &normal);
-    std::cout << vn::io.status << std::endl;
+    std::cout << vn::stmt.status << std::endl;
     return 0;
 }
 const vntest::child_role open_role("open", open_main);
@@ -449,7 +449,7 @@ constexpr const char *read_only_file = "/proc/sys/kernel/ostype";
 TEST(HostFile, WriteProtectedFileIsRetriedForReading) {
     if (access(read_only_file, R_OK) != 0) GTEST_SKIP() << read_only_file << " not readable";
     vn_fcb *f = open_unit({.name = read_only_file, .action = 0, .buffer_size = 64});
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     ASSERT_NE(f->handle, 0);
     EXPECT_EQ(f->action, vn::action_read);
     int32_t n = _vn_7_read();
@@ -464,7 +464,7 @@ TEST(HostFile, WriteProtectedFileIsNotRetriedWhenWritingWasAsked) {
                                vn::action_read | vn::action_write | vn::share_deny_none};
     for (uint8_t action : actions) {
         vn_fcb *f = open_unit({.name = read_only_file, .action = action});
-        EXPECT_EQ(vn::io.status, vn::st_open_failed) << int(action);
+        EXPECT_EQ(vn::stmt.status, vn::st_open_failed) << int(action);
         EXPECT_EQ(f->handle, 0);
         EXPECT_EQ(f->action, action);
         vntest::drop_unit();
@@ -487,7 +487,7 @@ TEST(HostFile, TemporaryFileDirectory) {
     for (const auto &c : cases) {
         vntest::scoped_tmpdir tmpdir(c.tmpdir.c_str());
         vn_fcb *f = open_unit({});
-        ASSERT_EQ(vn::io.status, 0) << c.tmpdir;
+        ASSERT_EQ(vn::stmt.status, 0) << c.tmpdir;
         std::string name = fcb_name(f);
         EXPECT_EQ(name.rfind(c.prefix, 0), 0u) << c.tmpdir << " gave " << name;
         struct stat st;
@@ -501,7 +501,7 @@ TEST(HostFile, TemporaryFileDirectory) {
 TEST(HostFile, CloseLetsGoOfTheHandle) {
     vntest::temp_dir dir;
     vn_fcb *f = open_unit({.name = dir.file("h.txt")});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     int fd = int(f->handle - 1);
     EXPECT_EQ(_vn___close(), 0);
     EXPECT_EQ(f->handle, 0);
@@ -537,7 +537,7 @@ TEST(HostFile, MissingDeviceIsNeverCreatedAsFile) {
     for (const auto &c : cases) {
         if (access(c.device, F_OK) == 0) continue;
         vn_fcb *f = open_unit({.name = c.name, .new_file = 1});
-        EXPECT_EQ(vn::io.status, vn::st_open_failed) << c.name;
+        EXPECT_EQ(vn::stmt.status, vn::st_open_failed) << c.name;
         EXPECT_EQ(f->handle, 0) << c.name;
         EXPECT_NE(f->name_length, 0) << c.name;
         vntest::drop_unit();
@@ -552,7 +552,7 @@ TEST(HostFile, NamedPipeIsADevice) {
     vntest::temp_dir dir;
     ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
     vn_fcb *f = open_unit({.name = dir.file("pipe"), .buffer_size = 8});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(f->device & vn::device_char, vn::device_char);
     EXPECT_EQ(_vn__lseek(5, 0), 0);
     std::memcpy(f->buffer, "A\x1A" "B", 3);
@@ -570,7 +570,7 @@ TEST(HostFile, TerminalLinesEndWithCrLf) {
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     vn_fcb *f = open_unit({.name = ptsname(master), .buffer_size = 16});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(f->device & vn::device_char, vn::device_char);
     ASSERT_EQ(write(master, "abc\n", 4), 4);
     int32_t n = _vn_7_read();

@@ -13,7 +13,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "format/interpreter.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "statements/write_frame.h"
 #include "support/write_util.h"
 #include "vunowiod/format.h"
@@ -195,7 +195,7 @@ TEST(FormatInterpreter, ScanStopsAtTheBound) {
         std::string var(8, '#');
         int32_t count = 1;
         ASSERT_EQ(_vn_ncode(0, exact.get(), 1, &count, var.data(), uint32_t(var.size())), 0);
-        vn::fmt_initialize({exact.get(), 1}, uint32_t(f.size()), vn::out_record);
+        vn::fmt_initialize({exact.get(), 1}, uint32_t(f.size()), vn::stmt.desc);
         int32_t n[2] = {1, 2};
         EXPECT_EQ(_vn_otint4(n, 2), vn::st_fmt_syntax);
         EXPECT_EQ(_vn_otdnf(), vn::st_fmt_syntax);
@@ -217,7 +217,7 @@ TEST(FormatInterpreter, ScanLeavesTheDescriptorInTheCallersRecord) {
     EXPECT_EQ(record.code, vn::fc_i);
     EXPECT_EQ(record.width, 5);
     EXPECT_EQ(record.digits, 3);
-    EXPECT_EQ(vn::io.current_fcb->record_pos, 2);
+    EXPECT_EQ(vn::stmt.unit->record_pos, 2);
     record.width = 99;  // a repeat serves the record as it stands
     _vn_fmt_list_process(&record);
     EXPECT_EQ(record.width, 99);
@@ -226,7 +226,7 @@ TEST(FormatInterpreter, ScanLeavesTheDescriptorInTheCallersRecord) {
     EXPECT_EQ(record.scale, 1);
     EXPECT_EQ(record.exp_letter, 'E');
     EXPECT_EQ(record.exp_digits, 3);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     _vn_otdnf();
 }
 
@@ -264,7 +264,7 @@ TEST(FormatInterpreter, ItemSizeFollowsTheLastTransferCall) {
         ASSERT_EQ(_vn_ncode(0, f.data(), 1, &count, var.data(), 5), 0);
         EXPECT_EQ(cases[i].call.call(), 0);  // no elements: no descriptor used
         EXPECT_EQ(_vn_itemsize(), cases[i].size);
-        EXPECT_EQ(vn::io.status, cases[i].size ? 0 : vn::st_edit_type);
+        EXPECT_EQ(vn::stmt.status, cases[i].size ? 0 : vn::st_edit_type);
         _vn_otdnf();
     }
     std::string var(5, ' ');
@@ -277,16 +277,15 @@ TEST(FormatInterpreter, ItemSizeFollowsTheLastTransferCall) {
     _vn_otdnf();
 }
 
-TEST(FormatInterpreter, ComplexItemSetsBothFlags) {
+TEST(FormatInterpreter, ComplexItemSetsItsPartType) {
     std::string var(12, ' ');
     int32_t count = 1;
     const bytes f = compile("(2F6.1)");
     ASSERT_EQ(_vn_ncode(0, f.data(), 1, &count, var.data(), 12), 0);
     const double z[2] = {1.0, 2.0};
     EXPECT_EQ(_vn_otcmx16(z, 1), 0);
-    EXPECT_EQ(vn::stmt.item_complex, 1);
-    EXPECT_EQ(vn::stmt.item_real8, 1);
-    EXPECT_EQ(vn::stmt.item_real4, 0);
+    EXPECT_TRUE(vn::stmt.item_complex);
+    EXPECT_EQ(vn::stmt.item, vn::item_type::real8);
     EXPECT_EQ(_vn_otdnf(), 0);
     EXPECT_EQ(var, "   1.0   2.0");
 }

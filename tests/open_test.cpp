@@ -484,7 +484,7 @@ int32_t put_raw_byte(int32_t unit, uint8_t c) {
         _vn_put_byte(c);
     }
     _vn_release_fcb();
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 TEST(Open, ExistingUnformattedSequentialFileKeepsItsLayout) {
@@ -802,7 +802,7 @@ TEST(Open, AttachADevice) {
     EXPECT_EQ(f->line_length, 72);
     EXPECT_EQ(f->buffer_size, 512);
     EXPECT_EQ(std::string(f->name), "PANEL");
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(_vn_quillmark_open(20, &d, 1, 72), 0);  // again: a device unit may be attached anew
     EXPECT_EQ(unit_fcb(20)->carriage_control, 0);
     EXPECT_EQ(_vn_quillmark_close(20), 0);
@@ -819,7 +819,7 @@ TEST(Open, AttachRefusals) {
     EXPECT_EQ(_vn_quillmark_open(10, &d, 0, 72), vn::st_attach_not_device);
     EXPECT_EQ(unit_fcb(10), f);
     EXPECT_EQ(f->device, 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     // Numbers of no user or console unit would make the FCB of the internal
     // file or a detached one.
     for (int32_t unit : {32768, 65535, -1}) EXPECT_EQ(_vn_quillmark_open(unit, &d, 0, 72), vn::st_bad_unit);
@@ -831,7 +831,7 @@ TEST(Open, AttachRefusals) {
     vn_chardesc huge{name, INT32_MAX - int32_t(vn::fcb_fixed_size)};
     EXPECT_EQ(_vn_quillmark_open(22, &huge, 0, 72), vn::st_fcb_too_large);
     EXPECT_EQ(unit_fcb(22), nullptr);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
 }
 
 TEST(Open, AttachKeepsTheConsoleBuffer) {
@@ -856,7 +856,7 @@ TEST(Open, DetachAfterAFailedStatement) {
     EXPECT_EQ(run_open(-5, {}), vn::st_bad_unit);  // handled by IOSTAT=: the status stays
     EXPECT_EQ(_vn_quillmark_close(20), 0);
     EXPECT_EQ(unit_fcb(20)->device & vn::device_attached, 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "core/status.h"
 #include "format/fmt_code.h"
 #include "edit/read_edit.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "statements/write_frame.h"
 #include "support/read_setup.h"
 #include "support/test_util.h"
@@ -42,12 +42,12 @@ struct outcome {
 outcome edit_one(const fmt_descriptor &d, std::string record, item_type type, bool bz = false) {
     outcome o{};
     EXPECT_EQ(vntest::start_internal_read(record), 0);
-    vn::stmt.bz_mode = bz;
+    vn::stmt.blank_zero = bz;
     set_item(type);
     vn::edit_input(d, o.e.bytes, 0, 0);
-    o.status = vn::io.status;
+    o.status = vn::stmt.status;
     vntest::end_read();
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     return o;
 }
 
@@ -219,7 +219,7 @@ TEST(Radix, CharacterItemGives20585) {
     ASSERT_EQ(vntest::start_internal_read(record), 0);
     set_item(item_type::character);
     vn::edit_input(desc(Z, 2, 1), text, 0, 4);
-    EXPECT_EQ(vn::io.status, type_fault);
+    EXPECT_EQ(vn::stmt.status, type_fault);
     EXPECT_EQ(std::string(text, 4), "xxxx");
 }
 
@@ -236,10 +236,10 @@ TEST(Dispatch, DoesNothingOnceAStatusIsSet) {
     ASSERT_EQ(vntest::start_internal_read(record), 0);
     set_item(item_type::int4);
     element e;
-    vn::io.status = vn::st_end_of_record;
+    vn::stmt.status = vn::st_end_of_record;
     vn::edit_input(desc(I, 5, 1), e.bytes, 0, 0);
     EXPECT_TRUE(e.untouched());
-    EXPECT_EQ(vn::io.current_fcb->record_pos, 0);
+    EXPECT_EQ(vn::stmt.unit->record_pos, 0);
 }
 
 TEST(Dispatch, ComplexPartsAreRealElements) {
@@ -249,7 +249,7 @@ TEST(Dispatch, ComplexPartsAreRealElements) {
     float pair[4] = {9, 9, 9, 9};
     vn::edit_input(desc(F, 5, 0), pair, 2, 0);
     vn::edit_input(desc(F, 6, 0), pair, 3, 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(pair[2], 1.5f);
     EXPECT_EQ(pair[3], -2.25f);
     EXPECT_EQ(pair[0], 9);
@@ -261,7 +261,7 @@ int32_t read_fields(std::string &record, const fmt_descriptor &d, int n, item_ty
     EXPECT_EQ(vntest::start_internal_read(record), 0);
     set_item(t);
     for (int i = 0; i < n; ++i) vn::edit_input(d, out, i, 0);
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 TEST(Fields, CommaEndsAFieldAndTheNextStartsAfterIt) {
@@ -278,7 +278,7 @@ TEST(Fields, ExponentLetterThenBlanksTakesNothingOfTheNextField) {
     EXPECT_EQ(read_fields(record, desc(E, 7, 1), 2, item_type::real8, v), 0);
     EXPECT_EQ(v[0], 1.5);
     EXPECT_EQ(v[1], 25.0);
-    EXPECT_EQ(vn::io.current_fcb->record_pos, 14);
+    EXPECT_EQ(vn::stmt.unit->record_pos, 14);
 }
 
 TEST(Fields, IntegersSeparatedByCommas) {
@@ -318,12 +318,12 @@ TEST(Characters, FieldWiderOrNarrowerThanTheElement) {
         char elements[16];
         std::memset(elements, '*', sizeof elements);
         vn::edit_input(desc(vn::fc_a, c.w), elements, 1, c.len);  // element 1 starts at len
-        EXPECT_EQ(vn::io.status, 0);
+        EXPECT_EQ(vn::stmt.status, 0);
         EXPECT_EQ(std::string(elements, c.len), std::string(c.len, '*'));
         EXPECT_EQ(std::string(elements + c.len, c.len), c.expect);
         EXPECT_EQ(elements[2 * c.len], '*');
         vntest::end_read();
-        vn::io.status = 0;
+        vn::stmt.status = 0;
     }
 }
 
@@ -351,7 +351,7 @@ TEST_F(OnFile, AFieldPastTheRecordEndIsPaddedOrReportedWithPadNo) {
     set_item(item_type::character);
     char text[10];
     vn::edit_input(desc(vn::fc_a, 10), text, 0, 10);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(std::string(text, 10), "abc       ");
     EXPECT_EQ(vntest::end_read(), 0);
 
@@ -360,7 +360,7 @@ TEST_F(OnFile, AFieldPastTheRecordEndIsPaddedOrReportedWithPadNo) {
     ASSERT_EQ(vntest::start_read(10), 0);
     set_item(item_type::character);
     vn::edit_input(desc(vn::fc_a, 10), text, 0, 10);
-    EXPECT_EQ(vn::io.status, vn::st_end_of_record);
+    EXPECT_EQ(vn::stmt.status, vn::st_end_of_record);
     EXPECT_EQ(std::string(text, 3), "abc");
 }
 
@@ -370,7 +370,7 @@ TEST_F(OnFile, NonAdvancingReadStoresTheValueAndReportsEndOfRecord) {
     set_item(item_type::real8);
     double v = -1;
     vn::edit_input(desc(F, 10, 2), &v, 0, 0);
-    EXPECT_EQ(vn::io.status, vn::st_end_of_record);
+    EXPECT_EQ(vn::stmt.status, vn::st_end_of_record);
     EXPECT_EQ(v, 1.5);
 }
 
@@ -400,10 +400,10 @@ TEST_F(OnFile, EndOfFileLeavesTheElementUnchanged) {
         set_item(c.type);
         element e;
         vn::edit_input(c.d, e.bytes, 0, c.length);
-        EXPECT_EQ(vn::io.status, vn::st_end_of_file);
+        EXPECT_EQ(vn::stmt.status, vn::st_end_of_file);
         EXPECT_TRUE(e.untouched());
         vntest::end_read();
-        vn::io.status = 0;
+        vn::stmt.status = 0;
     }
 }
 
@@ -414,7 +414,7 @@ TEST_F(OnFile, TwoFieldsOfOneRecord) {
     double v[2] = {-1, -1};
     vn::edit_input(desc(F, 6, 2), v, 0, 0);
     vn::edit_input(desc(F, 6, 2), v, 1, 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(v[0], 1.2);
     EXPECT_EQ(v[1], 0.03);
     EXPECT_EQ(vntest::end_read(), 0);
@@ -453,11 +453,11 @@ TEST_P(QOnFile, CountsWhatIsLeftAndReadsItAgain) {
     }
     set_item(item_type::int4);
     int32_t left = -1;
-    const int32_t pos = vn::io.current_fcb->record_pos;
+    const int32_t pos = vn::stmt.unit->record_pos;
     vn::edit_input(desc(vn::fc_q, 0), &left, 0, 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(left, c.left);
-    EXPECT_EQ(vn::io.current_fcb->record_pos, pos);  // T and SIZE= count from here still
+    EXPECT_EQ(vn::stmt.unit->record_pos, pos);  // T and SIZE= count from here still
     set_item(item_type::character);
     vn::edit_input(desc(vn::fc_a, 10), text, 0, 10);
     EXPECT_EQ(std::string(text, 10), c.then);
@@ -483,7 +483,7 @@ TEST(Q, InternalRecordCountsToItsLength) {
     set_item(item_type::int2);
     int16_t left = -1;
     vn::edit_input(desc(vn::fc_q, 0), &left, 0, 0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(left, 6);
 }
 
@@ -504,13 +504,13 @@ TEST(Q, NonIntegerItemsGive20585AndLongRecordsDoNotFitInteger1) {
 TEST(Q, UnformattedUnitGives16517) {
     std::string record = "abc";
     ASSERT_EQ(vntest::start_internal_read(record), 0);
-    vn::io.current_fcb->unformatted = 1;
+    vn::stmt.unit->unformatted = 1;
     set_item(item_type::int4);
     int32_t left = -1;
     vn::edit_input(desc(vn::fc_q, 0), &left, 0, 0);
-    EXPECT_EQ(vn::io.status, vn::st_q_unformatted);
+    EXPECT_EQ(vn::stmt.status, vn::st_q_unformatted);
     EXPECT_EQ(left, -1);
-    vn::io.current_fcb->unformatted = 0;
+    vn::stmt.unit->unformatted = 0;
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/record.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "support/test_util.h"
 #include "support/unit_setup.h"
 #include "vunowiod/records.h"
@@ -43,7 +43,7 @@ record_unit text_file(const std::string &path, uint8_t carriage_control, uint16_
 // The start of a WRITE on a sequential unit, as the statement layer does it.
 vn_fcb *start_write(uint16_t unit = 10) {
     vn_fcb *f = start(unit);
-    vn::stmt = {};
+    vn::stmt.begin_transfer(false);
     _vn_set_write_mode();
     f->at_record_start = f->carriage_control && !f->prev_nonadvancing;
     return f;
@@ -52,8 +52,7 @@ vn_fcb *start_write(uint16_t unit = 10) {
 // The start of a READ on a sequential unit.
 vn_fcb *start_read(uint16_t unit = 10) {
     vn_fcb *f = start(unit);
-    vn::stmt = {};
-    vn::stmt.stmt_is_input = 1;
+    vn::stmt.begin_transfer(true);
     f->record_number += 1;
     f->record_length = 32767;
     _vn_set_read_mode();
@@ -107,7 +106,7 @@ TEST(Record, CarriageControlTable) {
                 vn_fcb *f = connect(text_file(path, 1));
                 ASSERT_TRUE(f);
                 f->console_read = console;  // a console unit after a console READ
-                vn::records.after_console_input = 1;
+                vn::io.after_console_input = 1;
                 start_write();
                 f->dollar_mark = p == pending::dollar || p == pending::both;
                 f->backslash_mark = p == pending::backslash || p == pending::both;
@@ -132,7 +131,7 @@ TEST(Record, CarriageControlTable) {
                 EXPECT_EQ(vntest::read_file(path), want + "Z");
                 EXPECT_EQ(f->record_pos, continues ? 1 : 2);
                 EXPECT_EQ(f->dollar_mark | f->backslash_mark, 0);
-                EXPECT_EQ(vn::records.after_console_input, console ? 0 : 1);
+                EXPECT_EQ(vn::io.after_console_input, console ? 0 : 1);
                 vntest::close_unit();
             }
         }
@@ -332,7 +331,7 @@ TEST(Record, DirectRecordEndsMoveToTheNextRecord) {
     vn_fcb *f = connect(u);
     ASSERT_TRUE(f);
     start();
-    vn::stmt = {};
+    vn::stmt.begin_transfer(false);
     int32_t rec = 1;
     _vn_set_record(&rec, 'w');
     put("AB");
@@ -347,8 +346,7 @@ TEST(Record, DirectRecordEndsMoveToTheNextRecord) {
     again.file.old_file = 1;
     ASSERT_TRUE(connect(again));
     start();
-    vn::stmt = {};
-    vn::stmt.stmt_is_input = 1;
+    vn::stmt.begin_transfer(true);
     rec = 1;
     _vn_set_record(&rec, 'r');
     EXPECT_EQ(get_chars(7), "AB     ");  // blanks past the record's end
@@ -374,7 +372,7 @@ TEST(Record, InternalFileRecordsAreTheElements) {
     // The internal unit is not a unit number a program can name.
     _vn_set_iostat(_vn_check_for_io());
     _vn_fndunit(vn::unit_internal);
-    vn::stmt = {};
+    vn::stmt.begin_transfer(false);
     put("AB");
     _vn_end_output_record();
     put("CDE");
@@ -397,7 +395,7 @@ TEST(Record, TransparentRecordsFollowEachOther) {
     ASSERT_TRUE(f);
     for (const char *rec : {"ABC", "DE", "FGHIJ"}) {
         start();
-        vn::stmt = {};
+        vn::stmt.begin_transfer(false);
         _vn_set_record(nullptr, 'w');
         put(rec);
         _vn_end_output_record();
@@ -405,7 +403,7 @@ TEST(Record, TransparentRecordsFollowEachOther) {
     }
     EXPECT_EQ(f->record_number, 10);
     start();
-    vn::stmt = {};
+    vn::stmt.begin_transfer(false);
     int32_t rec = 3;
     _vn_set_record(&rec, 'w');
     put("x");
@@ -418,7 +416,7 @@ TEST(Record, TransparentRecordsFollowEachOther) {
 
     ASSERT_TRUE(connect(u));
     start();
-    vn::stmt = {};
+    vn::stmt.begin_transfer(false);
     rec = 3;
     _vn_set_record(&rec, 'r');
     EXPECT_EQ(get_chars(2), "xy");
@@ -462,7 +460,7 @@ TEST(Record, InputRecordEnds) {
         f->nonadvancing = c.nonadvancing;
         vn::stmt.list_directed = c.list_directed;
         EXPECT_EQ(get_chars(c.read), c.chars);
-        EXPECT_EQ(vn::records.last_char, int32_t(int8_t(c.chars.back())));
+        EXPECT_EQ(vn::stmt.last_char, int32_t(int8_t(c.chars.back())));
         EXPECT_EQ(finish(), c.status);
         vntest::close_unit();
     }
@@ -542,7 +540,7 @@ TEST(Record, ColumnMovesOnInput) {
         for (int32_t x : c.reads_and_moves) {
             if (x >= 0) {
                 vn::move_to_column(x);
-                EXPECT_EQ(vn::io.status, 0);
+                EXPECT_EQ(vn::stmt.status, 0);
             } else {
                 got += get_chars(-x);
             }
@@ -560,7 +558,7 @@ TEST(Record, ErrorThatStillEndsTheRecord) {
     vn_fcb *f = start_write();
     put("ABC");
     int32_t err = vn::st_bad_record_number | vn::status_ends_record;
-    vn::io.status = err;
+    vn::stmt.status = err;
     _vn_end_output_record();
     EXPECT_EQ(finish(), err);
     EXPECT_EQ(vn::io.error_pos, 3);
@@ -579,7 +577,7 @@ TEST(Record, CloseDeletesAScratchFileAndFreesTheBuffer) {
     ASSERT_TRUE(vntest::file_exists(path));
     start();
     _vn_7_close();
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(f->buffer, nullptr);
     EXPECT_EQ(f->handle, 0);
     EXPECT_FALSE(vntest::file_exists(path));

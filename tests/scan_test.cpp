@@ -14,7 +14,7 @@
 #include "core/status.h"
 #include "files/record.h"
 #include "edit/scan.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "support/read_setup.h"
 #include "support/test_util.h"
 #include "vunowiod/read.h"
@@ -59,13 +59,13 @@ TEST_P(ScanTable, KeepsDigitsAndStopsWhereTheRulesSay) {
     const scan_case &c = GetParam();
     std::string record = c.field;
     ASSERT_EQ(vntest::start_internal_read(record), 0);
-    vn::stmt.bz_mode = c.bz;
+    vn::stmt.blank_zero = c.bz;
     vn::stmt.list_directed = c.list_directed;
     vn_dec_scan s;
     _vn_init_dec_scan(&s);
     _vn_get_fmt_byte();
     _vn_scan_digits(c.limit, &s);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_STREQ(s.text, c.kept);
     EXPECT_EQ(s.stored, int16_t(std::strlen(c.kept)));
     EXPECT_EQ(s.consumed, c.consumed);
@@ -118,14 +118,14 @@ TEST(Scan, ThirtyCharactersAreKeptAndTheThirtyFirstIsRefused) {
                  {"-" + thirty, vn::st_bad_number}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.field);
-        vn::io.status = 0;
+        vn::stmt.status = 0;
         std::string record = c.field + "  ";
         ASSERT_EQ(vntest::start_internal_read(record), 0);
         vn_dec_scan s;
         _vn_init_dec_scan(&s);
         _vn_get_fmt_byte();
         _vn_scan_digits(uint8_t(record.size()), &s);
-        EXPECT_EQ(vn::io.status, c.status);
+        EXPECT_EQ(vn::stmt.status, c.status);
         EXPECT_EQ(s.stored, std::min<int16_t>(30, int16_t(c.field.size())));
         EXPECT_EQ(std::string(s.text), c.field.substr(0, 30));
         EXPECT_EQ(s.consumed, int16_t(record.size()));  // the scan runs to its limit
@@ -140,7 +140,7 @@ TEST(Scan, NulInTheFieldIsAnErrorNotAnEnd) {
     _vn_init_dec_scan(&s);
     _vn_get_fmt_byte();
     _vn_scan_digits(4, &s);
-    EXPECT_EQ(vn::io.status, vn::st_bad_number);
+    EXPECT_EQ(vn::stmt.status, vn::st_bad_number);
     EXPECT_STREQ(s.text, "12");
     vntest::end_read();
 }
@@ -152,7 +152,7 @@ TEST(Scan, DoesNothingOnceAStatusIsSet) {
     _vn_init_dec_scan(&s);
     _vn_get_fmt_byte();
     s.stop_char = 'Q';
-    vn::io.status = 99;
+    vn::stmt.status = 99;
     _vn_scan_digits(3, &s);
     EXPECT_EQ(s.stored, 0);
     EXPECT_EQ(s.consumed, 0);
@@ -168,7 +168,7 @@ TEST(Scan, AFieldNeverScannedIsEmptyAndReadsAsZero) {
     vn_dec_scan s;
     std::memset(&s, '7', sizeof s);
     _vn_init_dec_scan(&s);
-    vn::io.status = vn::st_end_of_record;
+    vn::stmt.status = vn::st_end_of_record;
     _vn_scan_digits(5, &s);
     ASSERT_EQ(s.stop_char, 0);
     ASSERT_EQ(s.text[0], '\0');
@@ -207,7 +207,7 @@ TEST(Convert, AsciiToLongWrapsAt32Bits) {
         {"123456789012345678901234567890", int32_t(0x4E3F0AD2u)},  // wraps past 64 bits too
     };
     for (auto &c : cases) EXPECT_EQ(_vn_ascii_to_long(c.text), c.value) << c.text;
-    vn::io.status = 5;
+    vn::stmt.status = 5;
     EXPECT_EQ(_vn_ascii_to_long("12"), 0);
 }
 
@@ -230,7 +230,7 @@ TEST(Convert, AsciiToFloatReadsDigitsAndOnePoint) {
     for (auto &c : cases) {
         vn_dec_scan s = scan_of(c.text);
         EXPECT_EQ(*_vn_ascii_to_float(&s), c.value) << c.text;
-        EXPECT_EQ(vn::io.status, 0) << c.text;
+        EXPECT_EQ(vn::stmt.status, 0) << c.text;
     }
     vn_dec_scan minus_zero = scan_of("-0");
     EXPECT_TRUE(std::signbit(*_vn_ascii_to_float(&minus_zero)));
@@ -260,23 +260,23 @@ TEST(Convert, LongMantissasRoundOncePerDigit) {
 
 TEST(Convert, AsciiToFloatWithoutDigitsGives22640AndZero) {
     for (const char *text : {"", "-", "+", "."}) {
-        vn::io.status = 0;
+        vn::stmt.status = 0;
         vn_dec_scan s = scan_of(text);
         double *r = _vn_ascii_to_float(&s);
         EXPECT_EQ(*r, 0.0) << text;
-        EXPECT_EQ(vn::io.status, vn::st_bad_number) << text;
+        EXPECT_EQ(vn::stmt.status, vn::st_bad_number) << text;
     }
 }
 
 TEST(Convert, AsciiToFloatWorksWhateverTheStatusAndKeepsOneResult) {
-    vn::io.status = 7;
+    vn::stmt.status = 7;
     vn_dec_scan a = scan_of("12"), b = scan_of("34");
     double *ra = _vn_ascii_to_float(&a);
     EXPECT_EQ(*ra, 12.0);
     double *rb = _vn_ascii_to_float(&b);
     EXPECT_EQ(ra, rb);
     EXPECT_EQ(*rb, 34.0);
-    EXPECT_EQ(vn::io.status, 7);
+    EXPECT_EQ(vn::stmt.status, 7);
 }
 
 TEST(ScaledStore, IntegerItemsAreTruncatedWithinTheirRange) {
@@ -304,10 +304,10 @@ TEST(ScaledStore, IntegerItemsAreTruncatedWithinTheirRange) {
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.v);
-        vn::io.status = 0;
+        vn::stmt.status = 0;
         element e;
         vn::scaled_store(c.v, 0, c.type, e.bytes, 0, nullptr);
-        EXPECT_EQ(vn::io.status, c.status);
+        EXPECT_EQ(vn::stmt.status, c.status);
         if (c.status != 0) {
             EXPECT_TRUE(e.untouched());
             continue;
@@ -322,10 +322,10 @@ TEST(ScaledStore, IntegerItemsAreTruncatedWithinTheirRange) {
 TEST(ScaledStore, OtherItemsGive20585AndStayUnchanged) {
     for (item_type t : {item_type::int8, item_type::log4, item_type::log1, item_type::character,
                         item_type::none}) {
-        vn::io.status = 0;
+        vn::stmt.status = 0;
         element e;
         vn::scaled_store(1.0, 0, t, e.bytes, 0, nullptr);
-        EXPECT_EQ(vn::io.status, vn::st_edit_type);
+        EXPECT_EQ(vn::stmt.status, vn::st_edit_type);
         EXPECT_TRUE(e.untouched());
     }
 }
@@ -340,7 +340,7 @@ TEST(ScaledStore, AppliesTheNegativePowerOfTenAndRoundsForReal4) {
     element big;
     vn::scaled_store(15.0, -2, item_type::real8, big.bytes, 0, nullptr);
     EXPECT_EQ(big.as<double>(), 1500.0);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
 }
 
 TEST(ScaledStore, StoresElementIndexAndKeepsTheValueWhenAsked) {
@@ -378,11 +378,11 @@ TEST(ScaledStore, OverflowAndUnderflowFollowTheMaskedExceptions) {
 }
 
 TEST(ScaledStore, WorksWhateverTheStatus) {
-    vn::io.status = vn::st_bad_number;
+    vn::stmt.status = vn::st_bad_number;
     element e;
     vn::scaled_store(12.0, 0, item_type::int4, e.bytes, 0, nullptr);
     EXPECT_EQ(e.as<int32_t>(), 12);
-    EXPECT_EQ(vn::io.status, vn::st_bad_number);
+    EXPECT_EQ(vn::stmt.status, vn::st_bad_number);
 }
 
 TEST(Convert, ExponentValueSaturatesInsteadOfWrapping) {
@@ -408,16 +408,16 @@ TEST(EolFF, EndsTheRecordAndCountsItOnASequentialUnit) {
     vntest::temp_dir dir;
     ASSERT_EQ(vntest::open_with(10, dir.file("two.txt"), "ab\r\ncd\r\n"), 0);
     ASSERT_EQ(vntest::start_read(10, {.list_directed = true}), 0);
-    vn_fcb *f = vn::io.current_fcb;
+    vn_fcb *f = vn::stmt.unit;
     const int32_t record = f->record_number;
     EXPECT_EQ(_vn_get_fmt_byte(), 'a');
     _vn_EOL_FF();
     EXPECT_EQ(f->record_number, record + 1);
     EXPECT_EQ(_vn_get_fmt_byte(), 'c');
-    vn::io.status = 3;
+    vn::stmt.status = 3;
     _vn_EOL_FF();
     EXPECT_EQ(f->record_number, record + 1);
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     vntest::end_read();
 }
 

@@ -57,7 +57,7 @@ int hold_main(const std::vector<std::string> &args) {
     std::string line;
     if (args.size() > 2 && !std::getline(std::cin, line)) return 3;
     open_unit({.name = args[0], .action = uint8_t(std::strtol(args[1].c_str(), nullptr, 10))});
-    std::cout << vn::io.status << std::endl;
+    std::cout << vn::stmt.status << std::endl;
     while (std::getline(std::cin, line)) {
     }
     return 0;
@@ -82,7 +82,7 @@ TEST(Sharing, EveryPairOfModesBetweenProcesses) {
         for (size_t o = 0; o < std::size(modes); ++o) {
             vn_fcb *f = open_unit({.name = name, .action = modes[o]});
             bool admitted = outcome[h][o] == '.';
-            EXPECT_EQ(vn::io.status, admitted ? 0 : vn::st_sharing_violation) << "holder " << h << ", opener " << o;
+            EXPECT_EQ(vn::stmt.status, admitted ? 0 : vn::st_sharing_violation) << "holder " << h << ", opener " << o;
             EXPECT_EQ(f->handle != 0, admitted) << "holder " << h << ", opener " << o;
             vntest::drop_unit();
         }
@@ -126,14 +126,14 @@ TEST(Sharing, ClosingReleasesTheFile) {
         auto other = hold(name, read_write, held);
         ASSERT_EQ(held, 0);
         open_unit({.name = name, .action = read_only | vn::share_deny_none});
-        EXPECT_EQ(vn::io.status, vn::st_sharing_violation);
+        EXPECT_EQ(vn::stmt.status, vn::st_sharing_violation);
         vntest::drop_unit();
     }
     open_unit({.name = name, .action = read_write});
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     vntest::drop_unit();
     open_unit({.name = name, .action = read_write});
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
 }
 
 TEST(Sharing, TwoUnitsOfOneProcess) {
@@ -152,18 +152,18 @@ TEST(Sharing, TwoUnitsOfOneProcess) {
     };
     for (const auto &c : cases) {
         vn_fcb *first = open_unit({.unit = 1, .name = name, .action = c.first});
-        ASSERT_EQ(vn::io.status, 0);
+        ASSERT_EQ(vn::stmt.status, 0);
         open_unit({.unit = 2, .name = name, .action = c.second});
-        EXPECT_EQ(vn::io.status, c.status) << int(c.first) << " then " << int(c.second);
+        EXPECT_EQ(vn::stmt.status, c.status) << int(c.first) << " then " << int(c.second);
         vntest::drop_unit();
-        vn::io.current_fcb = first;
+        vn::stmt.unit = first;
         vntest::drop_unit();
     }
 }
 
 TEST(Sharing, TemporaryFileLetsOthersReadOnly) {
     vn_fcb *scratch = open_unit({.unit = 1});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     std::string name = scratch->name;
     struct {
         uint8_t action;
@@ -178,16 +178,16 @@ TEST(Sharing, TemporaryFileLetsOthersReadOnly) {
         auto other = hold(name, c.action, st);
         EXPECT_EQ(st, c.status) << int(c.action);
     }
-    vn::io.current_fcb = scratch;
+    vn::stmt.unit = scratch;
     _vn___close();
     EXPECT_EQ(_vn__unlink(), 0);
 }
 
 TEST(Sharing, DevicesAreNotShareChecked) {
     open_unit({.unit = 1, .name = "NUL"});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     open_unit({.unit = 2, .name = "NUL"});
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ TEST(Statement, FirstErrorWins) {
     _vn_set_iostat(104);
     _vn_set_iostat(16516);
     _vn_set_iostat(0);
-    EXPECT_EQ(vn::io.status, 104);
+    EXPECT_EQ(vn::stmt.status, 104);
 }
 
 TEST(Statement, SecondStartInsideAStatementGets115AndSelectsNothing) {
@@ -30,18 +30,18 @@ TEST(Statement, SecondStartInsideAStatementGets115AndSelectsNothing) {
     ASSERT_NE(outer, nullptr);
     _vn_set_iostat(-1);  // the outer statement's own status is cleared by the check
     EXPECT_EQ(_vn_check_for_io(), vn::st_in_progress);
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_EQ(vn::stmt.status, 0);
     _vn_set_iostat(vn::st_in_progress);
     EXPECT_EQ(_vn_fndunit(7), nullptr);
     EXPECT_EQ(_vn_get_current_fcb(), nullptr);
     EXPECT_EQ(outer->unit, 7);  // the unit's FCB is not changed
     _vn_release_fcb();
-    EXPECT_EQ(vn::io.status, vn::st_in_progress);
+    EXPECT_EQ(vn::stmt.status, vn::st_in_progress);
 }
 
 TEST(Statement, ReleaseKeepsTheFailedUnitUntilASuccessfulStatement) {
     _vn_alocfcb(7, 0);
-    vn_fcb *u7 = vn::io.current_fcb;
+    vn_fcb *u7 = vn::stmt.unit;
     _vn_alocfcb(8, 0);
     _vn_release_fcb();
 
@@ -49,7 +49,7 @@ TEST(Statement, ReleaseKeepsTheFailedUnitUntilASuccessfulStatement) {
     _vn_set_iostat(16534);
     _vn_release_fcb();
     EXPECT_EQ(vn::io.error_fcb, u7);
-    EXPECT_EQ(vn::io.current_fcb, nullptr);
+    EXPECT_EQ(vn::stmt.unit, nullptr);
 
     start_on(8);
     _vn_release_fcb();

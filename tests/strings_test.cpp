@@ -228,7 +228,7 @@ TEST(FortranChars, ConcatenationBuildsTheResultPieceByPiece) {
     _vn_set_iostat(104);
     EXPECT_EQ(_vn_strcat(result.bytes, 1, "Q", 1), 104);
     EXPECT_EQ(result.first(1), "Q");
-    vn::io.status = 0;
+    vn::stmt.status = 0;
 }
 
 TEST(FortranChars, NameOfTheCurrentUnit) {

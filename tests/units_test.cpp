@@ -37,7 +37,7 @@ TEST(Units, UnitCheck) {
     for (const auto &c : cases) {
         _vn_set_iostat(_vn_check_for_io());
         _vn_unit_check(c.unit);
-        EXPECT_EQ(vn::io.status, c.status) << c.unit;
+        EXPECT_EQ(vn::stmt.status, c.status) << c.unit;
     }
 }
 
@@ -48,15 +48,15 @@ TEST(Units, NewFcbIsZeroedWithSizeAndUnit) {
     EXPECT_EQ(f->fcb_size, 64u + 96u);
     EXPECT_EQ(f->handle, 0);
     EXPECT_EQ(f->name_length, 0);
-    EXPECT_EQ(vn::io.current_fcb, f);
+    EXPECT_EQ(vn::stmt.unit, f);
     EXPECT_EQ(vn::io.unit_list, f);
     EXPECT_EQ(_vn_alocfcb(13, 200)->fcb_size, 296u);
 }
 
 TEST(Units, HugeNameCapacityIsRefused) {
     EXPECT_EQ(_vn_alocfcb(3, 0x7FFFFFFFu - 96u), nullptr);
-    EXPECT_EQ(vn::io.status, vn::st_fcb_too_large);
-    EXPECT_EQ(vn::io.current_fcb, nullptr);
+    EXPECT_EQ(vn::stmt.status, vn::st_fcb_too_large);
+    EXPECT_EQ(vn::stmt.unit, nullptr);
     EXPECT_EQ(vn::io.unit_list, nullptr);
 }
 
@@ -71,17 +71,17 @@ TEST(Units, NewestFcbOfAUnitIsFoundFirst) {
 TEST(Units, NamesAreTrimmed) {
     _vn_alocfcb(1, 0);
     name_current("  data.txt  ");
-    EXPECT_STREQ(vn::io.current_fcb->name, "data.txt");
-    EXPECT_EQ(vn::io.current_fcb->name_length, 8);
+    EXPECT_STREQ(vn::stmt.unit->name, "data.txt");
+    EXPECT_EQ(vn::stmt.unit->name_length, 8);
     name_current(std::string("\tx.dat\0\0", 8));
-    EXPECT_STREQ(vn::io.current_fcb->name, "x.dat");
-    EXPECT_EQ(vn::io.status, 0);
+    EXPECT_STREQ(vn::stmt.unit->name, "x.dat");
+    EXPECT_EQ(vn::stmt.status, 0);
     name_current(std::string("a.txt\0b", 7));  // the host would see another name
-    EXPECT_EQ(vn::io.status, vn::st_open_failed);
-    EXPECT_STREQ(vn::io.current_fcb->name, "x.dat");
-    vn::io.status = 0;
+    EXPECT_EQ(vn::stmt.status, vn::st_open_failed);
+    EXPECT_STREQ(vn::stmt.unit->name, "x.dat");
+    vn::stmt.status = 0;
     name_current("   ");
-    EXPECT_EQ(vn::io.status, vn::st_blank_name);
+    EXPECT_EQ(vn::stmt.status, vn::st_blank_name);
 }
 
 TEST(Units, LongNameGrowsTheFcbAndKeepsItsFields) {
@@ -94,7 +94,7 @@ TEST(Units, LongNameGrowsTheFcbAndKeepsItsFields) {
     name_current("short");
     std::string longname(150, 'n');
     name_current(longname);
-    vn_fcb *g = vn::io.current_fcb;
+    vn_fcb *g = vn::stmt.unit;
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->unit, 21);
     EXPECT_EQ(g->fcb_size, 150u + 96u);
@@ -154,7 +154,7 @@ TEST(Units, FindByNameSkipsLeadingBlanksAndIgnoresCase) {
     char missing[] = "nothing";
     vn_chardesc m{missing, 7};
     EXPECT_EQ(_vn_fndname(&m), nullptr);
-    EXPECT_EQ(vn::io.current_fcb, nullptr);
+    EXPECT_EQ(vn::stmt.unit, nullptr);
 }
 
 TEST(Units, ConsoleInputUnitIsCreatedOnceAndReused) {
@@ -165,8 +165,8 @@ TEST(Units, ConsoleInputUnitIsCreatedOnceAndReused) {
         _vn_unit_check(5);
         _vn_fndunit(5);
         _vn_ensure_tty(5);
-        ASSERT_EQ(vn::io.status, 0);
-        vn_fcb *f = vn::io.current_fcb;
+        ASSERT_EQ(vn::stmt.status, 0);
+        vn_fcb *f = vn::stmt.unit;
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->unit, vn::unit_console_in);
         EXPECT_STREQ(f->name, "STDIN");
@@ -185,7 +185,7 @@ TEST(Units, ConsoleInputUnitIsCreatedOnceAndReused) {
 TEST(Units, ConsoleOutputBeforeTheOptionBlockStillHasABuffer) {
     _vn_set_iostat(_vn_check_for_io());
     _vn_ensure_tty(-32762);
-    vn_fcb *f = vn::io.current_fcb;
+    vn_fcb *f = vn::stmt.unit;
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(f->name, "STDOUT");
     EXPECT_GT(f->buffer_size, 0);
@@ -204,7 +204,7 @@ TEST(Units, PerUnitSwitches) {
     EXPECT_EQ(unit_fcb(60)->device & vn::device_callback, vn::device_callback);
     EXPECT_EQ(unit_fcb(60)->read_callback, &dummy_io);
     EXPECT_EQ(_vn_set_device(-9), vn::st_bad_unit);
-    EXPECT_EQ(vn::io.current_fcb, nullptr);
+    EXPECT_EQ(vn::stmt.unit, nullptr);
     EXPECT_EQ(_vn_set_unbuffered(61), 0);  // no such unit: nothing happens
 }
 

@@ -232,8 +232,8 @@ TEST(FormattedWrite, AfterTheEndfileRecord) {
     connected_file file;
     ASSERT_TRUE(vn::begin_unit_statement(unit, true));
     _vn_set_read_mode();
-    while (vn::io.status == 0) _vn_get_byte();
-    EXPECT_EQ(vn::io.status, vn::st_end_of_file);
+    while (vn::stmt.status == 0) _vn_get_byte();
+    EXPECT_EQ(vn::stmt.status, vn::st_end_of_file);
     _vn_release_fcb();
     EXPECT_EQ(write_unit(unit, "(A)", {chr({"abc"})}).status, vn::st_write_after_endfile);
     EXPECT_EQ(file.close_and_read(), "");

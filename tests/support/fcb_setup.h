@@ -36,14 +36,14 @@ struct unit_spec {
 
 // Creates and names the unit's FCB and sets its fields; the FCB is current.
 inline vn_fcb *make_unit(const unit_spec &s) {
-    vn::io.status = 0;
+    vn::stmt.status = 0;
     vn_fcb *f = _vn_alocfcb(s.unit, uint32_t(s.name.size()));
     if (!f) return nullptr;
     if (!s.name.empty()) {
         std::string copy = s.name;
         vn_chardesc d{copy.data(), int32_t(copy.size())};
         _vn_set_name(&d);
-        f = vn::io.current_fcb;
+        f = vn::stmt.unit;
     }
     f->action = s.action;
     f->sequential = s.sequential;
@@ -60,24 +60,24 @@ inline vn_fcb *make_unit(const unit_spec &s) {
 }
 
 // make_unit, then the host open with the given open status flags. Returns the
-// current FCB; the outcome is in vn::io.status and the FCB's handle.
+// current FCB; the outcome is in vn::stmt.status and the FCB's handle.
 inline vn_fcb *open_unit(const unit_spec &s) {
     if (!make_unit(s)) return nullptr;
     vn_open_flags flags{};
     flags.old_file = s.old_file;
     flags.new_file = s.new_file;
     _vnsure_the_file(&flags);
-    return vn::io.current_fcb;
+    return vn::stmt.unit;
 }
 
 // Closes the current unit's host file and deletes its FCB and buffer.
 inline void drop_unit() {
-    vn_fcb *f = vn::io.current_fcb;
+    vn_fcb *f = vn::stmt.unit;
     if (!f) return;
     _vn___close();
     if (f->buffer) _vn_free(f->buffer);
     _vn_delfcb();
-    vn::io.status = 0;
+    vn::stmt.status = 0;
 }
 
 // The temporary directory (TMPDIR, TMP on Win32) set for one test, restored after it.

@@ -58,7 +58,7 @@ inline int32_t write_record(int32_t unit, const std::string &text) {
         _vn_end_output_record();
     }
     _vn_release_fcb();
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 // Bytes written at record rec of a direct unit (the next record or byte
@@ -69,7 +69,7 @@ inline int32_t write_direct(int32_t unit, int32_t rec, const std::string &bytes)
         _vn_put_n_d(bytes.data(), uint32_t(bytes.size()));
     }
     _vn_release_fcb();
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 } // namespace vntest

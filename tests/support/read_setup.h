@@ -13,7 +13,7 @@
 #include "core/units.h"
 #include "files/record.h"
 #include "format/fmt_code.h"
-#include "core/stmt_flags.h"
+#include "core/statement.h"
 #include "statements/write_frame.h"
 #include "support/open_util.h"
 #include "support/test_util.h"
@@ -34,10 +34,9 @@ struct read_mode {
 // Starts a READ on a connected sequential unit. Returns the status; the
 // unit is current when it is 0.
 inline int32_t start_read(int32_t unit, read_mode mode = {}) {
-    vn::stmt = {};
-    vn::stmt.stmt_is_input = 1;
+    vn::stmt.begin_transfer(true);
     vn_fcb *f = vn::begin_unit_statement(unit, true);
-    if (!f) return vn::io.status;
+    if (!f) return vn::stmt.status;
     f->backslash_mark = f->dollar_mark = 0;
     f->prev_nonadvancing = f->nonadvancing;
     f->nonadvancing = mode.nonadvancing;
@@ -49,29 +48,28 @@ inline int32_t start_read(int32_t unit, read_mode mode = {}) {
     const vn_fmt_ref format{empty_format, mode.list_directed ? 0u : 1u};
     vn::fmt_descriptor ignored{};
     _vn_fmt_initialize(&format, &ignored);
-    if (mode.list_directed) vn::records.last_char = ',';
+    if (mode.list_directed) vn::stmt.last_char = ',';
     f->input_at_eor = 0;
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 // Starts a READ from a character variable of one element, `record`.
 inline int32_t start_internal_read(std::string &record) {
-    vn::stmt = {};
-    vn::stmt.stmt_is_input = 1;
+    vn::stmt.begin_transfer(true);
     int32_t count = 1;
     const vn_internal_file block{0, {empty_format, 1}, &count, record.data(), uint32_t(record.size())};
     vn::fmt_descriptor ignored{};
     _vn_init_internal(&block, &ignored);
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 // Ends the READ as the end call will: the rest of the record of a
 // sequential unit is skipped, and the unit released. Returns the status.
 inline int32_t end_read() {
-    vn_fcb *f = vn::io.current_fcb;
+    vn_fcb *f = vn::stmt.unit;
     if (f && (f->sequential || f->transparent)) _vn_end_input_record();
     _vn_release_fcb();
-    return vn::io.status;
+    return vn::stmt.status;
 }
 
 // Opens unit on a new file at path holding bytes (OPEN's other specifiers

@@ -22,7 +22,7 @@ struct record_unit {
 // Connects the unit and releases it; null (with the status) on failure.
 inline vn_fcb *connect(const record_unit &s) {
     vn_fcb *f = open_unit(s.file);
-    if (!f || vn::io.status != 0) return nullptr;
+    if (!f || vn::stmt.status != 0) return nullptr;
     f->carriage_control = s.carriage_control;
     f->line_length = 80;
     f->position = 1;
@@ -47,7 +47,7 @@ inline vn_fcb *connect(const record_unit &s) {
         _vn_put_byte(uint8_t(s.record_length >> 8));
     }
     _vn_release_fcb();
-    return vn::io.status == 0 ? f : nullptr;
+    return vn::stmt.status == 0 ? f : nullptr;
 }
 
 // The start of a statement on unit: the in-progress check and the lookup.
@@ -59,7 +59,7 @@ inline vn_fcb *start(uint16_t unit = 10) {
 
 // The end of a statement: releases the unit and returns the status.
 inline int32_t finish() {
-    int32_t st = vn::io.status;
+    int32_t st = vn::stmt.status;
     _vn_release_fcb();
     return st;
 }
@@ -68,9 +68,9 @@ inline int32_t finish() {
 inline int32_t close_unit(uint16_t unit = 10) {
     if (!start(unit)) return finish();
     _vn_7_close();
-    int32_t st = vn::io.status;
+    int32_t st = vn::stmt.status;
     _vn_delfcb();
-    vn::io.status = st;
+    vn::stmt.status = st;
     return finish();
 }
 

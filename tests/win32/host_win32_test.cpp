@@ -97,7 +97,7 @@ TEST(Win32Host, HostErrorsArePassedUpUnchanged) {
     EXPECT_EQ(vntest::read_file(dir.file("there.txt")), "keep");
     // A missing directory is no missing file: 16520, and the name is kept.
     vn_fcb *f = vntest::open_unit({.name = dir.file("no-dir") + "\\f.txt", .old_file = 1});
-    EXPECT_EQ(vn::io.status, vn::st_open_failed);
+    EXPECT_EQ(vn::stmt.status, vn::st_open_failed);
     EXPECT_NE(f->name_length, 0);
 }
 
@@ -125,7 +125,7 @@ TEST(Win32Host, ScratchUnitIsATemporaryFileInTmp) {
     vntest::temp_dir dir;
     vntest::scoped_tmpdir tmp(dir.path.c_str());
     vn_fcb *f = vntest::open_unit({.unit = 1, .buffer_size = 8});
-    ASSERT_EQ(vn::io.status, 0);
+    ASSERT_EQ(vn::stmt.status, 0);
     std::string name = f->name;
     // GetTempFileNameA's form: the directory, "tmp", up to four hex digits, ".tmp".
     std::string prefix = dir.path + "\\tmp";
