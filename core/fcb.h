@@ -31,10 +31,46 @@ inline constexpr uint8_t fmt_delim_apostrophe = 0x04;
 inline constexpr uint8_t fmt_delim_quote = 0x08;
 inline constexpr uint8_t fmt_reread_written = 0x10;  // stepping back re-read a written buffer
 
-// `action` bits
+// `action` bits; bits 4-6 hold the sharing code (the DOS sharing modes).
 inline constexpr uint8_t action_read = 0x01;
 inline constexpr uint8_t action_write = 0x02;
 inline constexpr uint8_t action_share_mask = 0x70;
+inline constexpr uint8_t share_deny_both = 0x10;
+inline constexpr uint8_t share_deny_write = 0x20;
+inline constexpr uint8_t share_deny_read = 0x30;
+inline constexpr uint8_t share_deny_none = 0x40;
+
+// `position` bits
+inline constexpr uint8_t position_set = 0x01;          // OPEN has set the position
+inline constexpr uint8_t position_rewind = 0x02;       // POSITION='REWIND'
+inline constexpr uint8_t position_append = 0x04;       // POSITION='APPEND', or positioned at the end
+inline constexpr uint8_t position_unspecified = 0x08;  // no POSITION= given
+
+// `unformatted` values
+inline constexpr uint8_t unformatted_default = 1;   // direct without FORM=; sequential escaped-byte layout
+inline constexpr uint8_t unformatted_prefixed = 2;  // FORM='UNFORMATTED'; sequential length-prefixed layout
+
+// `eof_state`: where the unit's data ends.
+enum eof_mark : uint8_t {
+    eof_none = 0,       // data may follow the loaded buffer
+    eof_in_buffer = 1,  // the data ends within the loaded buffer
+    eof_at_end = 3,     // the unit is at end of file (read to its end, or after ENDFILE)
+};
+
+// `input_at_eor` bits: how the input record under way has ended.
+inline constexpr uint8_t eor_at_cr = 0x01;        // its CR (and the LF after it) has been taken
+inline constexpr uint8_t eor_at_file_end = 0x02;  // the file ended without a line end
+
+// `last_op`: the direction of the last buffer use.
+enum buffer_op : uint8_t {
+    op_none = 0,
+    op_read = 'r',
+    op_write = 'w',
+};
+
+// `backslash_mark` and `dollar_mark` bits
+inline constexpr uint8_t mark_pending = 0x01;  // the next record's line end is suppressed
+inline constexpr uint8_t mark_met = 0x80;      // met in this record; pending once it ends
 
 // The FCB accounts for its name as if the fixed part took this many bytes
 // (with the NUL), whatever the host's structure size: fcb_size is the name
@@ -46,49 +82,49 @@ using io_callback = int32_t (*)(int32_t unit, void *buffer, int32_t size);
 } // namespace vn
 
 struct vn_fcb {
-    vn_fcb *next;
-    uint8_t carriage_control;
-    uint8_t scratch;
-    uint8_t direct;
-    uint8_t sequential;
-    uint8_t transparent;
-    uint8_t internal;
-    uint8_t buffer_dirty;
-    uint8_t device;
-    uint8_t console_read;
-    uint8_t unformatted;
-    uint8_t formatted;
-    uint8_t blank_zero;
-    uint8_t at_record_start;
-    uint8_t input_at_eor;
-    uint8_t eof_state;
-    uint8_t position;
-    uint8_t action;
-    uint8_t backslash_mark;
-    uint8_t dollar_mark;
-    uint8_t nonadvancing;
-    uint8_t prev_nonadvancing;
-    uint8_t last_op;
-    int32_t tab_origin;
-    int32_t file_records;
-    int32_t buffer_file_pos;
-    int32_t record_pos;
-    uint16_t line_length;
-    uint16_t buffer_count;
-    uint16_t buffer_pos;
-    uint16_t unit;
-    int32_t record_number;
-    uint16_t buffer_size;
-    uint16_t name_length;
-    uint8_t *buffer;
-    int32_t record_length;
-    vn::host::handle handle;
+    vn_fcb *next;                // next FCB of the unit table
+    uint8_t carriage_control;    // 1: a record's first character is its control character
+    uint8_t scratch;             // 1: the file is deleted at close
+    uint8_t direct;              // direct_* bits
+    uint8_t sequential;          // 1: sequential access
+    uint8_t transparent;         // 1: ACCESS='TRANSPARENT'
+    uint8_t internal;            // 1: the internal-file unit
+    uint8_t buffer_dirty;        // 1: the buffer holds bytes not yet written
+    uint8_t device;              // device_* bits; 0 for a disk file
+    uint8_t console_read;        // 1: input comes through the console read
+    uint8_t unformatted;         // 0 formatted, or an unformatted_* layout
+    uint8_t formatted;           // fmt_* bits
+    uint8_t blank_zero;          // 1: BLANK='ZERO'
+    uint8_t at_record_start;     // the next output character is a record's control character
+    uint8_t input_at_eor;        // eor_* bits
+    vn::eof_mark eof_state;      // where the data ends
+    uint8_t position;            // position_* bits
+    uint8_t action;              // action_* bits and the sharing code
+    uint8_t backslash_mark;      // mark_* bits of '\'
+    uint8_t dollar_mark;         // mark_* bits of '$'
+    uint8_t nonadvancing;        // the current statement is ADVANCE='NO'
+    uint8_t prev_nonadvancing;   // the previous one was
+    vn::buffer_op last_op;       // direction of the last buffer use
+    int32_t tab_origin;          // the record position that T1 refers to
+    int32_t file_records;        // direct: records with the header; internal: elements; else the size at OPEN
+    int32_t buffer_file_pos;     // file offset of the buffer's first byte; -1 when none is loaded
+    int32_t record_pos;          // position in the current record, from 0
+    uint16_t line_length;        // record length for list-directed output; detached: the old unit
+    uint16_t buffer_count;       // valid bytes in the buffer
+    uint16_t buffer_pos;         // the next byte in the buffer
+    uint16_t unit;               // the unit number
+    int32_t record_number;       // current or last record (sequential: a counter)
+    uint16_t buffer_size;        // bytes of the buffer
+    uint16_t name_length;        // bytes of the name; 0 when there is none
+    uint8_t *buffer;             // the buffer; internal files: the variable
+    int32_t record_length;       // direct: RECL; formatted output: high-water mark; unformatted input: data length
+    vn::host::handle handle;     // the host file
     vn::io_callback write_callback;
     vn::io_callback read_callback;
-    uint32_t fcb_size;
-    uint8_t unnamed;
-    uint8_t unbuffered;
-    char name[1];              // name capacity = fcb_size - 96, plus the NUL
+    uint32_t fcb_size;           // name capacity plus fcb_fixed_size
+    uint8_t unnamed;             // 1: connected without FILE=
+    uint8_t unbuffered;          // 1: the buffer is written out after every record
+    char name[1];                // name capacity = fcb_size - 96, plus the NUL
 };
 
 namespace vn {

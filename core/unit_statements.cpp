@@ -109,7 +109,7 @@ VN_API int32_t _vn_conflsh(void) {
     if (!f) return 0;
     vn_fcb *saved = stmt.unit;
     stmt.unit = f;
-    if (f->last_op == 'w') {
+    if (f->last_op == op_write) {
         f->buffer_count = f->buffer_pos;
         if (f->at_record_start) {
             _vn_put_byte('\r');

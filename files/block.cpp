@@ -68,8 +68,8 @@ uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
             if (stmt.status != st_end_of_file || f->at_record_start) return p;
             // The last record has no line end: it is complete all the same.
             stmt.status = 0;
-            f->input_at_eor = 2;
-            f->eof_state = 1;
+            f->input_at_eor = eor_at_file_end;
+            f->eof_state = eof_in_buffer;
             return past_record_end(f, p, n);
         }
         f->at_record_start = 0;
@@ -85,7 +85,7 @@ uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
         f->buffer_pos = uint16_t(f->buffer_pos + take);
         if (!end) continue;
         f->buffer_pos = uint16_t(f->buffer_pos + 1u);  // the CR
-        f->input_at_eor |= 1;
+        f->input_at_eor |= eor_at_cr;
         f->record_length = f->record_pos;
         _vn_get_byte();  // the line feed
         if (stmt.status == st_end_of_file) stmt.status = 0;

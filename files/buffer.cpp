@@ -32,7 +32,7 @@ void load_from_callback(vn_fcb *f) {
     if (n < 0 || n > int32_t(f->buffer_size)) {
         set_status(st_read_failed);
     } else if (n == 0) {
-        f->eof_state = 3;
+        f->eof_state = eof_at_end;
         set_status(st_end_of_file);
     } else {
         f->buffer_count = uint16_t(n);
@@ -58,7 +58,7 @@ void load_from_host(vn_fcb *f) {
     }
     f->buffer_count = uint16_t(n);
     if (f->buffer_count > f->buffer_pos) return;
-    f->eof_state = 3;
+    f->eof_state = eof_at_end;
     set_status(st_end_of_file);
     if (f->transparent) {
         f->buffer_file_pos = -1;
@@ -130,7 +130,7 @@ VN_API uint32_t _vn_write_buffer(void) {
     f->buffer_count = 0;
     f->buffer_pos = 0;
     f->buffer_dirty = 0;
-    f->eof_state = 0;
+    f->eof_state = eof_none;
     return written;
 }
 
@@ -141,8 +141,8 @@ VN_API void _vn_read_buffer(void) {
         set_status(st_read_failed);
         return;
     }
-    if (f->eof_state != 0) {
-        f->eof_state = 3;
+    if (f->eof_state != eof_none) {
+        f->eof_state = eof_at_end;
         f->buffer_count = 0;
         set_status(st_end_of_file);
     } else if (is_callback_unit(f)) {
@@ -176,7 +176,7 @@ VN_API void _vn_next_wr_buffer(void) {
     f->formatted &= uint8_t(~fmt_reread_written);
     _vn_read_buffer();
     stmt.status = 0;
-    f->eof_state = 0;
+    f->eof_state = eof_none;
 }
 
 VN_API int32_t _vn_get_byte(void) {
@@ -227,8 +227,8 @@ VN_API void _vn_set_read_mode(void) {
     if (f->action != 0 && !(f->action & action_read)) set_status(st_read_failed);
     if (stmt.status != 0) return;
     f->position = 0;
-    if (f->last_op == 'w') write_out_and_advance(f);
-    f->last_op = 'r';
+    if (f->last_op == op_write) write_out_and_advance(f);
+    f->last_op = op_read;
 }
 
 VN_API void _vn_set_write_mode(void) {
@@ -237,10 +237,10 @@ VN_API void _vn_set_write_mode(void) {
     if (f->action != 0 && !(f->action & action_write)) set_status(st_write_failed);
     if (stmt.status != 0) return;
     f->position = 0;
-    if (f->last_op != 'w') {
+    if (f->last_op != op_write) {
         _vn_truncate();
         if (f->device != 0) {
-            f->eof_state = 0;
+            f->eof_state = eof_none;
             f->buffer_count = 0;
             f->buffer_pos = 0;
         } else {
@@ -252,7 +252,7 @@ VN_API void _vn_set_write_mode(void) {
             f->buffer_count = f->buffer_pos;
         }
     }
-    f->last_op = 'w';
+    f->last_op = op_write;
 }
 
 VN_API void _vn_truncate(void) {

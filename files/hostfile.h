@@ -1,5 +1,4 @@
-// Host file layer internals: the open status flags OPEN fills, and the
-// sharing codes of the FCB's action.
+// Host file layer internals: the open status flags OPEN fills.
 #pragma once
 #include <cstdint>
 
@@ -20,11 +19,5 @@ struct vn_open_flags {
 namespace vn {
 
 using open_flags = vn_open_flags;
-
-// Sharing codes in bits 4-6 of `action` (the DOS sharing modes).
-inline constexpr uint8_t share_deny_both = 0x10;
-inline constexpr uint8_t share_deny_write = 0x20;
-inline constexpr uint8_t share_deny_read = 0x30;
-inline constexpr uint8_t share_deny_none = 0x40;
 
 } // namespace vn

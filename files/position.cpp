@@ -56,7 +56,7 @@ void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
             _vn_read_buffer();
             if (stmt.status == st_end_of_file) {
                 stmt.status = 0;
-                f->eof_state = 0;
+                f->eof_state = eof_none;
             }
             if (stmt.status != 0) return;
         }
@@ -66,7 +66,7 @@ void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
             f->buffer_count = uint16_t(f->record_length + o);
             f->file_records = m + 1;
         } else {
-            f->eof_state = 1;
+            f->eof_state = eof_in_buffer;
             set_status(st_end_of_file);
             return;
         }
@@ -152,12 +152,12 @@ VN_API void _vn__drst(int32_t n, uint8_t mode) {
     if (f->action != 0 && !(f->action & needed)) set_status(access_failure(mode));
     if (!f->buffer || f->buffer_size == 0 || f->record_length <= 0) set_status(access_failure(mode));
     if (stmt.status != 0) return;
-    f->eof_state = 0;
+    f->eof_state = eof_none;
     f->position = 0;
     if (f->transparent) position_transparent(f, n);
     else position_direct(f, n, mode);
     if (stmt.status != 0) return;
-    f->last_op = mode;
+    f->last_op = mode == 'w' ? op_write : op_read;
     f->input_at_eor = 0;
     f->record_number = n;
     f->record_pos = 0;
@@ -171,7 +171,7 @@ VN_API int32_t _vn__back1_sequential(void) {
         // What went to a device cannot be read back.
         if (old_start <= 0 || stmt.status != 0 || f->device != 0) return -1;
         _vn_write_buffer();
-        f->eof_state = 0;
+        f->eof_state = eof_none;
         if (stmt.status != 0) return -1;
         f->buffer_file_pos = old_start < int32_t(f->buffer_size) ? 0 : old_start - f->buffer_size;
         uint16_t window = uint16_t(old_start - f->buffer_file_pos);
@@ -182,11 +182,11 @@ VN_API int32_t _vn__back1_sequential(void) {
         // all the same) are data here.
         if (f->buffer_count < window && stmt.status <= 0 && _vn__lsize() >= uint32_t(old_start)) {
             stmt.status = 0;
-            f->eof_state = 0;
+            f->eof_state = eof_none;
             f->buffer_count = window;
         }
         if (stmt.status != 0) return -1;
-        if ((f->formatted & fmt_formatted) && f->last_op == 'w') f->formatted |= fmt_reread_written;
+        if ((f->formatted & fmt_formatted) && f->last_op == op_write) f->formatted |= fmt_reread_written;
         // Shorter only when another opener has cut the file meanwhile.
         f->buffer_pos = f->buffer_count < window ? f->buffer_count : window;
         if (f->buffer_pos == 0) return -1;
@@ -211,7 +211,7 @@ VN_API int32_t _vn__gpvc(int32_t n) {
         f->record_pos -= n;
         return f->buffer[f->buffer_pos];
     }
-    if (f->input_at_eor & 2) --n;
+    if (f->input_at_eor & eor_at_file_end) --n;
     f->input_at_eor = 0;
     int32_t last = 0;
     for (int32_t i = 0; i < n; ++i) {

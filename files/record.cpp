@@ -93,9 +93,9 @@ void start_columns(vn_fcb *f) {
 
 void start_record(vn_fcb *f, uint8_t c) {
     f->at_record_start = 0;
-    char pending = (f->dollar_mark & 1) ? '$' : (f->backslash_mark & 1) ? '\\' : 0;
-    f->dollar_mark &= uint8_t(~1u);
-    f->backslash_mark &= uint8_t(~1u);
+    char pending = (f->dollar_mark & mark_pending) ? '$' : (f->backslash_mark & mark_pending) ? '\\' : 0;
+    f->dollar_mark &= uint8_t(~mark_pending);
+    f->backslash_mark &= uint8_t(~mark_pending);
     bool console = f->console_read != 0;
     bool after_input = io.after_console_input != 0;
     if (console) io.after_console_input = 0;
@@ -122,7 +122,7 @@ bool put_blank_line_end(vn_fcb *f) {
     constexpr line_move m = cc_lookup(' ').normal;
     static_assert(!m.form_feed && !m.overprint && !m.continues);
     constexpr uint32_t n = 2u * m.line_ends;
-    if ((f->dollar_mark | f->backslash_mark) & 1) return false;
+    if ((f->dollar_mark | f->backslash_mark) & mark_pending) return false;
     uint8_t *room = fmt_window_room(f, n);
     if (!room) return false;
     if (f->console_read) io.after_console_input = 0;
@@ -163,7 +163,7 @@ VN_API int32_t _vn_get_fmt_byte(void) {
     }
     if (f->sequential) {
         if (c == cr && stmt.status == 0) {
-            f->input_at_eor |= 1;
+            f->input_at_eor |= eor_at_cr;
             f->record_pos -= 1;
             f->record_length = f->record_pos;
             _vn_get_byte();  // the line feed
@@ -172,15 +172,15 @@ VN_API int32_t _vn_get_fmt_byte(void) {
             if (stmt.status <= 0) stmt.status = st_end_of_record;
         } else if (stmt.status == st_end_of_file && !f->at_record_start) {
             // The last record has no line end: it is complete all the same.
-            f->input_at_eor = 2;
-            f->eof_state = 1;
+            f->input_at_eor = eor_at_file_end;
+            f->eof_state = eof_in_buffer;
             stmt.status = st_end_of_record;
         }
         f->at_record_start = 0;
     }
     if (stmt.status == st_end_of_record) {
         if (stmt.list_directed) {
-            f->input_at_eor |= 1;
+            f->input_at_eor |= eor_at_cr;
             stmt.status = 0;
             c = ' ';
         } else if (!f->nonadvancing && !pad_no(f)) {

@@ -62,7 +62,7 @@ void pass_written(vn_fcb *f, int32_t k) {
             _vn_next_buffer();
             if (stmt.status == st_end_of_file) {
                 stmt.status = 0;
-                f->eof_state = 0;
+                f->eof_state = eof_none;
             }
             if (f->buffer_count == 0) return;  // nothing more in the file
             continue;
@@ -85,7 +85,7 @@ void move_output(vn_fcb *f, int32_t c) {
         }
         if (f->record_pos > high) f->record_pos = high;
         step_back_output(f->record_pos - c);
-        f->last_op = 'w';
+        f->last_op = op_write;
         return;
     }
     if (f->record_pos < high) pass_written(f, (c < high ? c : high) - f->record_pos);
@@ -96,7 +96,7 @@ void move_output(vn_fcb *f, int32_t c) {
 // it lies the CR (and the byte after it) that ended the record before, or
 // the start of the file. The record's own data holds no CR.
 void back_to_record_start(vn_fcb *f) {
-    bool own_end = (f->input_at_eor & 1) != 0;
+    bool own_end = (f->input_at_eor & eor_at_cr) != 0;
     f->input_at_eor = 0;
     for (;;) {
         int32_t b = _vn__back1_sequential();
@@ -164,8 +164,8 @@ bool next_element(vn_fcb *f, int32_t past_end) {
 void end_sequential_output(vn_fcb *f) {
     // Ending a record is output whatever statement ran last.
     if (f->record_length > f->record_pos) move_column(f, f->record_length, false);
-    if (f->backslash_mark & 0x80) f->backslash_mark = 1;
-    if (f->dollar_mark & 0x80) f->dollar_mark = 1;
+    if (f->backslash_mark & mark_met) f->backslash_mark = mark_pending;
+    if (f->dollar_mark & mark_met) f->dollar_mark = mark_pending;
     if (f->carriage_control) {
         if (f->prev_nonadvancing) f->at_record_start = 0;
         // An empty record still gets its line end.

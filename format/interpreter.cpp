@@ -16,7 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr uint8_t mark_met = 0x80;  // '\' or '$' met in this record
 
 fmt_pass_mark pass_mark(const vn_fcb *f) {
     return {stmt.cursor.effects, f->record_pos, f->record_number, f->record_length,

@@ -45,11 +45,11 @@ extern "C" {
 VN_API void _vn_7_close(void) {
     vn_fcb *f = stmt.unit;
     if (!f || f->internal || f->unit == unit_detached) return;
-    if (f->sequential && f->last_op == 'w' && f->carriage_control == 1 && !(f->device & device_attached)) {
+    if (f->sequential && f->last_op == op_write && f->carriage_control == 1 && !(f->device & device_attached)) {
         // The last record's line end is written by the control character
         // of the record that would follow it.
         uint8_t c = ' ';
-        if ((f->backslash_mark | f->dollar_mark) & 1) {
+        if ((f->backslash_mark | f->dollar_mark) & mark_pending) {
             c = '&';
             f->backslash_mark = 0;
             f->dollar_mark = 0;

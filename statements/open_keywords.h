@@ -10,16 +10,6 @@
 
 namespace vn {
 
-// `position` bits
-inline constexpr uint8_t position_set = 0x01;        // OPEN has set the position
-inline constexpr uint8_t position_rewind = 0x02;     // POSITION='REWIND'
-inline constexpr uint8_t position_append = 0x04;     // POSITION='APPEND', or positioned at the end
-inline constexpr uint8_t position_unspecified = 0x08;  // no POSITION= given
-
-// `unformatted` values
-inline constexpr uint8_t unformatted_default = 1;     // direct without FORM=; sequential escaped-byte layout
-inline constexpr uint8_t unformatted_prefixed = 2;    // FORM='UNFORMATTED'; sequential length-prefixed layout
-
 template <typename T>
 struct keyword {
     const char *text;

@@ -38,12 +38,12 @@ constexpr int32_t open_record_length = 32767;
 void begin_sequential_record(vn_fcb *f, uint8_t advance) {
     if (f->console_read) {
         // An end of file typed at the console ends only the READ that met it.
-        f->eof_state = 0;
+        f->eof_state = eof_none;
         io.after_console_input = 1;
     }
     f->backslash_mark = 0;
     f->dollar_mark = 0;
-    const bool continues = f->nonadvancing && f->last_op == 'r';
+    const bool continues = f->nonadvancing && f->last_op == op_read;
     f->prev_nonadvancing = f->nonadvancing;
     f->nonadvancing = advance == advance_no;
     f->tab_origin = f->record_pos;

@@ -22,7 +22,6 @@ namespace {
 
 enum advance_mode : uint8_t { advance_invalid = 0, advance_yes = 1, advance_no = 2 };
 
-constexpr uint8_t eof_after_endfile = 3;
 constexpr char internal_unit_name[] = "<INTERNAL>";
 
 // Every transfer call clears the item type it sets.
@@ -40,8 +39,8 @@ void begin_sequential_record(vn_fcb *f, advance_mode advance) {
     ++f->record_number;
     _vn_set_write_mode();
     if (stmt.status != st_ok) return;
-    if (f->eof_state == eof_after_endfile) return set_status(st_write_after_endfile);
-    f->eof_state = 0;
+    if (f->eof_state == eof_at_end) return set_status(st_write_after_endfile);
+    f->eof_state = eof_none;
     f->prev_nonadvancing = f->nonadvancing;
     f->nonadvancing = advance == advance_no;
     const int32_t gap = f->record_pos - f->record_length;

@@ -232,7 +232,7 @@ TEST(Buffer, SteppingBackAtTheStartAndAfterARecordWithoutLineEnd) {
     _vn_set_read_mode();
     EXPECT_EQ(_vn__gpvc(1), -1);
     get_bytes(2);
-    f->input_at_eor = 2;  // the record ended at the end of the file
+    f->input_at_eor = vn::eor_at_file_end;  // the record ended at the end of the file
     EXPECT_EQ(_vn__gpvc(1), 0);  // no step for the missing line end
     EXPECT_EQ(_vn__gpvc(1), 'Y');
     finish();
