@@ -124,13 +124,16 @@ struct vn_fcb {
     uint32_t fcb_size;           // name capacity plus fcb_fixed_size
     uint8_t unnamed;             // 1: connected without FILE=
     uint8_t unbuffered;          // 1: the buffer is written out after every record
-    char name[1];                // name capacity = fcb_size - 96, plus the NUL
+    // A block of its own, so that the FCB stays where it is when the name
+    // grows: name capacity = fcb_size - 96, plus the NUL.
+    char *name;
 };
 
 namespace vn {
-// Bytes to allocate for an FCB whose fcb_size is `size`.
-inline constexpr size_t fcb_alloc_bytes(uint32_t size) {
-    return offsetof(vn_fcb, name) + (size - fcb_fixed_size) + 1;
-}
+// Bytes of the name block of an FCB whose fcb_size is `size`.
+inline constexpr size_t name_block_bytes(uint32_t size) { return size_t(size - fcb_fixed_size) + 1; }
+// Bytes the FCB and its name take together: the heap is asked for them as
+// if they were one block, so that the sizes it refuses stay the same.
+inline constexpr size_t fcb_alloc_bytes(uint32_t size) { return offsetof(vn_fcb, name) + name_block_bytes(size); }
 inline uint32_t name_capacity(const vn_fcb *f) { return f->fcb_size - fcb_fixed_size; }
 } // namespace vn

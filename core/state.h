@@ -35,6 +35,4 @@ struct run_options {
 };
 extern run_options options;
 
-inline void set_status(int32_t code) { stmt.fail(code); }
-
 } // namespace vn

@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "core/fcb.h"
 #include "core/status.h"
+#include "core/units.h"
 #include "support/fchar.h"
 #include "vunowiod/statement.h"
 #include "vunowiod/strings.h"
@@ -13,29 +14,32 @@ statement stmt{};
 io_state io{};
 run_options options;
 
+int32_t check_for_io(statement &s) {
+    s.status = 0;
+    return s.unit ? st_in_progress : 0;
+}
+
+void release_fcb(statement &s) {
+    if (s.ok()) {
+        io.error_fcb = nullptr;
+    } else if (!io.error_fcb) {
+        io.error_fcb = s.unit;
+        if (s.unit && (s.unit->direct & direct_access)) io.error_pos = s.unit->record_pos;
+    }
+    s.unit = nullptr;
+}
+
 } // namespace vn
 
 using namespace vn;
 
 extern "C" {
 
-VN_API int32_t _vn_check_for_io(void) {
-    stmt.status = 0;
-    return stmt.unit ? st_in_progress : 0;
-}
+VN_API int32_t _vn_check_for_io(void) { return check_for_io(stmt); }
 
-VN_API void _vn_set_iostat(int32_t code) { set_status(code); }
+VN_API void _vn_set_iostat(int32_t code) { stmt.fail(code); }
 
-VN_API void _vn_release_fcb(void) {
-    if (stmt.status == 0) {
-        io.error_fcb = nullptr;
-    } else if (!io.error_fcb) {
-        io.error_fcb = stmt.unit;
-        if (stmt.unit && (stmt.unit->direct & direct_access))
-            io.error_pos = stmt.unit->record_pos;
-    }
-    stmt.unit = nullptr;
-}
+VN_API void _vn_release_fcb(void) { release_fcb(stmt); }
 
 VN_API vn_fcb *_vn_get_current_fcb(void) { return stmt.unit; }
 

@@ -8,10 +8,16 @@
 
 #include "core/format_state.h"
 #include "core/item.h"
+#include "core/status.h"
 
 struct vn_fcb;
 
 namespace vn {
+
+// How the input under way has ended, as the record layer found it: the
+// layer acts on it and reports it in the status only where the program is
+// to see the end (EOR=, END=, IOSTAT=).
+enum class record_end : uint8_t { none, end_of_record, end_of_file };
 
 struct statement {
     int32_t status;          // the program sees this; the first failure wins
@@ -28,6 +34,7 @@ struct statement {
     bool item_complex;       // the item is complex
 
     int32_t last_char;       // what the record layer took last on input
+    record_end pending;      // an end the record layer met and has not yet acted on
     fmt_state cursor;        // over the compiled format
     fmt_descriptor desc;     // the data edit descriptor being served
 
@@ -36,6 +43,13 @@ struct statement {
         if (status == 0) status = code;
     }
     bool ok() const { return status == 0; }
+
+    // The pending end becomes the status the program sees (-1 or -2).
+    void report_pending() {
+        if (pending == record_end::end_of_file) fail(st_end_of_file);
+        else if (pending == record_end::end_of_record) fail(st_end_of_record);
+        pending = record_end::none;
+    }
 
     // The start of a READ or WRITE: the flags of the last statement go.
     void begin_transfer(bool is_input) {

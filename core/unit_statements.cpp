@@ -27,24 +27,24 @@ struct console_unit {
 constexpr console_unit console_in{unit_console_in, 5, "STDIN", host::std_stream::input};
 constexpr console_unit console_out{unit_console_out, 6, "STDOUT", host::std_stream::output};
 
-void set_name_text(const char *text, int32_t len) {
-    vn_chardesc d{const_cast<char *>(text), len};
-    _vn_set_name(&d);
+void set_name_text(statement &s, const char *text) {
+    vn_chardesc d{const_cast<char *>(text), int32_t(std::strlen(text))};
+    set_name(s, &d);
 }
 
 // Creates and completes a console unit. A console unit that cannot get its
 // handle or its buffer is removed again, so that it is never found without a
 // buffer; the next statement on it tries anew.
-void connect_console(const console_unit &c) {
-    vn_fcb *f = create_fcb(c.unit, c.name_capacity, nullptr);
+void connect_console(statement &s, const console_unit &c) {
+    vn_fcb *f = create_fcb(s, c.unit, c.name_capacity, nullptr);
     if (!f) return;
     bool is_input = c.stream == host::std_stream::input;
-    if (!is_input) set_name_text(c.name, int32_t(std::strlen(c.name)));
-    _vn_ensure_console_open();
+    if (!is_input) set_name_text(s, c.name);
+    ensure_console_open();
     host::handle h = host::std_handle(c.stream);
-    if (!h) set_status(st_open_failed);
-    if (is_input) set_name_text(c.name, int32_t(std::strlen(c.name)));
-    if (stmt.status == 0) {
+    if (!h) s.fail(st_open_failed);
+    if (is_input) set_name_text(s, c.name);
+    if (s.ok()) {
         f->handle = h;
         f->console_read = host::is_char_device(h) ? 1 : 0;
         f->carriage_control = 1;
@@ -53,9 +53,9 @@ void connect_console(const console_unit &c) {
         f->formatted = fmt_formatted;
         f->line_length = 80;
         f->buffer_size = uint16_t(working_block_size());
-        _vn_alloc_buffer();
+        alloc_buffer(s);
     }
-    if (stmt.status != 0) free_fcb(f);
+    if (!s.ok()) free_fcb(s, f);
 }
 
 } // namespace
@@ -65,15 +65,53 @@ int32_t working_block_size() {
     return n > 0 && n <= UINT16_MAX ? n : fallback_block_size;
 }
 
-vn_fcb *begin_unit_statement(int32_t unit, bool connect) {
-    _vn_set_iostat(_vn_check_for_io());
-    _vn_unit_check(unit);
-    vn_fcb *f = _vn_fndunit(uint16_t(unit));
+vn_fcb *begin_unit_statement(statement &s, int32_t unit, bool connect) {
+    s.fail(check_for_io(s));
+    unit_check(s, unit);
+    vn_fcb *f = select_unit(s, uint16_t(unit));
     if (connect) {
-        _vn_ensure_tty(unit);
-        f = stmt.unit;
+        ensure_tty(s, unit);
+        f = s.unit;
     }
     return f;
+}
+
+void ensure_tty(statement &s, int32_t unit) {
+    if (s.unit || !s.ok()) return;
+    uint16_t low = uint16_t(unit);
+    const console_unit *c = nullptr;
+    if (unit == 5 || low == unit_console_in) c = &console_in;
+    else if (unit == 6 || low == unit_console_out) c = &console_out;
+    if (!c) return;
+    if (vn_fcb *f = find_unit(c->unit)) {
+        s.unit = f;
+        return;
+    }
+    connect_console(s, *c);
+}
+
+bool ensure_console_open() {
+    if (io.on_win32s)
+        host::message_box(nullptr, "Console I/O is not supported under Win32s", "ERROR",
+                          host::mb_iconstop | host::mb_setforeground);
+    if (!io.have_console) io.have_console = host::alloc_console() ? 1 : 0;
+    return io.have_console != 0;
+}
+
+int32_t set_io_callback(statement &s, int32_t unit, io_callback read_fn, io_callback write_fn) {
+    if (vn_fcb *f = begin_unit_statement(s, unit, false)) {
+        f->device |= device_callback;
+        f->read_callback = read_fn;
+        f->write_callback = write_fn;
+    }
+    release_fcb(s);
+    return s.status;
+}
+
+int32_t set_unbuffered(statement &s, int32_t unit) {
+    if (vn_fcb *f = begin_unit_statement(s, unit, true)) f->unbuffered = 1;
+    release_fcb(s);
+    return s.status;
 }
 
 } // namespace vn
@@ -82,63 +120,17 @@ using namespace vn;
 
 extern "C" {
 
-VN_API void _vn_ensure_tty(int32_t unit) {
-    if (stmt.unit || stmt.status != 0) return;
-    uint16_t low = uint16_t(unit);
-    const console_unit *c = nullptr;
-    if (unit == 5 || low == unit_console_in) c = &console_in;
-    else if (unit == 6 || low == unit_console_out) c = &console_out;
-    if (!c) return;
-    if (vn_fcb *f = find_unit(c->unit)) {
-        stmt.unit = f;
-        return;
-    }
-    connect_console(*c);
-}
+VN_API void _vn_ensure_tty(int32_t unit) { ensure_tty(stmt, unit); }
 
-VN_API int32_t _vn_ensure_console_open(void) {
-    if (io.on_win32s)
-        host::message_box(nullptr, "Console I/O is not supported under Win32s", "ERROR",
-                          host::mb_iconstop | host::mb_setforeground);
-    if (!io.have_console) io.have_console = host::alloc_console() ? 1 : 0;
-    return io.have_console ? 1 : 0;
-}
-
-VN_API int32_t _vn_conflsh(void) {
-    vn_fcb *f = find_unit(unit_console_out);
-    if (!f) return 0;
-    vn_fcb *saved = stmt.unit;
-    stmt.unit = f;
-    if (f->last_op == op_write) {
-        f->buffer_count = f->buffer_pos;
-        if (f->at_record_start) {
-            _vn_put_byte('\r');
-            _vn_put_byte('\n');
-            f->at_record_start = 0;
-        }
-    }
-    int32_t result = int32_t(_vn_write_buffer());
-    stmt.unit = saved;
-    return result;
-}
+VN_API int32_t _vn_ensure_console_open(void) { return ensure_console_open() ? 1 : 0; }
 
 VN_API int32_t _vn_set_io_callback(int32_t unit, int32_t (*read_fn)(int32_t, void *, int32_t),
                                    int32_t (*write_fn)(int32_t, void *, int32_t)) {
-    if (vn_fcb *f = begin_unit_statement(unit, false)) {
-        f->device |= device_callback;
-        f->read_callback = read_fn;
-        f->write_callback = write_fn;
-    }
-    _vn_release_fcb();
-    return stmt.status;
+    return set_io_callback(stmt, unit, read_fn, write_fn);
 }
 
-VN_API int32_t _vn_set_unbuffered(int32_t unit) {
-    if (vn_fcb *f = begin_unit_statement(unit, true)) f->unbuffered = 1;
-    _vn_release_fcb();
-    return stmt.status;
-}
+VN_API int32_t _vn_set_unbuffered(int32_t unit) { return set_unbuffered(stmt, unit); }
 
-VN_API int32_t _vn_set_device(int32_t unit) { return _vn_set_unbuffered(unit); }
+VN_API int32_t _vn_set_device(int32_t unit) { return set_unbuffered(stmt, unit); }
 
 } // extern "C"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/state.h"
+#include "core/statement.h"
 #include "core/status.h"
 #include "edit/element.h"
 #include "edit/real_digits.h"
@@ -18,10 +18,10 @@ double converted_real;
 bool is_sign(char c) { return c == '+' || c == '-'; }
 
 template <typename T>
-void store_truncated(double v, void *base, int32_t index) {
+void store_truncated(statement &s, double v, void *base, int32_t index) {
     // The negated test also refuses a NaN, which no conversion may meet.
     if (!(v >= double(std::numeric_limits<T>::min()) && v <= double(std::numeric_limits<T>::max()))) {
-        set_status(st_int_range);
+        s.fail(st_int_range);
         return;
     }
     store_element<T>(base, index, T(v));
@@ -62,7 +62,7 @@ int32_t exponent_value(const char *text) {
     return d.negative ? -m : m;
 }
 
-void scaled_store(double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to) {
+void scaled_store(statement &s, double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to) {
     // Zero stays zero: 10^n of a huge exponent is an extended infinity, and
     // 0 times infinity would store a NaN.
     if (v != 0.0) {
@@ -73,26 +73,15 @@ void scaled_store(double v, int32_t n, item_type type, void *base, int32_t index
     switch (type) {
     case item_type::real4: store_element<float>(base, index, float(v)); break;
     case item_type::real8: store_element<double>(base, index, v); break;
-    case item_type::int4: store_truncated<int32_t>(v, base, index); break;
-    case item_type::int2: store_truncated<int16_t>(v, base, index); break;
-    case item_type::int1: store_truncated<int8_t>(v, base, index); break;
-    default: set_status(st_edit_type); break;
+    case item_type::int4: store_truncated<int32_t>(s, v, base, index); break;
+    case item_type::int2: store_truncated<int16_t>(s, v, base, index); break;
+    case item_type::int1: store_truncated<int8_t>(s, v, base, index); break;
+    default: s.fail(st_edit_type); break;
     }
 }
 
-} // namespace vn
-
-using namespace vn;
-
-extern "C" VN_API int32_t _vn_ascii_to_long(const char *text) {
-    if (stmt.status != 0) return 0;
-    const digit_value d = digit_string_value(text);
-    const uint32_t low = uint32_t(d.magnitude);
-    return int32_t(d.negative ? 0u - low : low);
-}
-
-extern "C" VN_API double *_vn_ascii_to_float(vn_dec_scan *s) {
-    const char *p = s->text;
+double ascii_to_float(statement &s, const dec_scan &scan) {
+    const char *p = scan.text;
     const bool negative = *p == '-';
     if (is_sign(*p)) ++p;
     // While 10v + d stays below 2^53 the double of every step is exact, so
@@ -104,7 +93,7 @@ extern "C" VN_API double *_vn_ascii_to_float(vn_dec_scan *s) {
     double v = 0.0;
     int32_t digits = 0, fraction = 0;
     bool point = false;
-    for (; digits <= s->consumed; ++p) {
+    for (; digits <= scan.consumed; ++p) {
         if (*p == '.') {
             point = true;
         } else if (*p >= '0' && *p <= '9') {
@@ -127,10 +116,25 @@ extern "C" VN_API double *_vn_ascii_to_float(vn_dec_scan *s) {
     }
     if (is_exact) v = double(exact);
     if (digits == 0) {
-        set_status(st_bad_number);
+        s.fail(st_bad_number);
         v = 0.0;
     }
     if (fraction > 0) v = double(v / power_of_ten(fraction));
-    converted_real = negative ? -v : v;
+    return negative ? -v : v;
+}
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" VN_API int32_t _vn_ascii_to_long(const char *text) {
+    if (stmt.status != 0) return 0;
+    const digit_value d = digit_string_value(text);
+    const uint32_t low = uint32_t(d.magnitude);
+    return int32_t(d.negative ? 0u - low : low);
+}
+
+extern "C" VN_API double *_vn_ascii_to_float(vn_dec_scan *scan) {
+    converted_real = ascii_to_float(stmt, *scan);
     return &converted_real;
 }

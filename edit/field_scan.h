@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/fcb.h"
-#include "core/state.h"
 #include "core/status.h"
 #include "files/buffer.h"
 #include "files/record.h"
@@ -39,26 +38,29 @@ struct digit_sum {
 
 // A character source: current() is the character under examination (the
 // last one taken), take() takes the next; take_in_run() does so within a
-// scan run that no status can interrupt.
+// scan run that no status can interrupt. A source holds the statement it
+// reads for by address, so that a scan can copy it into registers and back.
 
 // Through the record layer, with all its rules (record ends, padding, end
 // of file, window moves).
 struct record_chars {
-    int32_t current() const { return stmt.last_char; }
-    void take() { _vn_get_fmt_byte(); }
-    void take_in_run() { _vn_get_fmt_byte(); }
+    statement *s;
+    int32_t current() const { return s->last_char; }
+    void take() { get_fmt_byte(*s); }
+    void take_in_run() { get_fmt_byte(*s); }
 };
 
 // Straight from the window, for a field the record layer would hand over
 // byte for byte (window_holds).
 struct window_chars {
+    const statement *s;
     const uint8_t *first;  // the field's first character
     const uint8_t *next;
     int32_t last;
     int32_t current() const { return last; }
     void take() {
         // Once a status is set the record layer yields blanks and takes nothing.
-        last = stmt.status == st_ok ? *next++ : ' ';
+        last = s->ok() ? *next++ : ' ';
     }
     void take_in_run() { last = *next++; }
 };
@@ -82,8 +84,8 @@ inline bool holds_cr(const uint8_t *p, uint32_t n) {
 // record end already met. A record of an internal file longer than 65535
 // characters wraps the 16-bit buffer_pos; the span ends at that wrap, and
 // a field across it is left to the record layer.
-inline uint32_t window_span(const vn_fcb *f) {
-    if (stmt.status != st_ok || f->input_at_eor || !f->buffer) return 0;
+inline uint32_t window_span(const statement &s, const vn_fcb *f) {
+    if (!s.ok() || f->input_at_eor || !f->buffer) return 0;
     const int64_t pos = f->buffer_pos;
     const int64_t span = flows_through(f) ? f->buffer_count - pos
                                           : std::min<int64_t>(int64_t(f->record_length) - f->record_pos, 0x10000 - pos);
@@ -93,17 +95,15 @@ inline uint32_t window_span(const vn_fcb *f) {
 // Whether the n characters at the position are in the window so that
 // _vn_get_fmt_byte would take each as it stands: within the window's span,
 // and no CR among them to end a sequential record.
-inline bool window_holds(const vn_fcb *f, uint32_t n) {
-    return n <= window_span(f) && (!f->sequential || !holds_cr(f->buffer + f->buffer_pos, n));
+inline bool window_holds(const statement &s, const vn_fcb *f, uint32_t n) {
+    return n <= window_span(s, f) && (!f->sequential || !holds_cr(f->buffer + f->buffer_pos, n));
 }
 
 // Moves the position past n characters taken from the window, the last of
 // them `last`, as taking them one by one would.
-inline void window_taken(vn_fcb *f, uint32_t n, int32_t last) {
-    f->buffer_pos = uint16_t(f->buffer_pos + n);
-    f->record_pos += int32_t(n);
-    if (f->sequential && n > 0) f->at_record_start = 0;
-    stmt.last_char = last;
+inline void window_taken(statement &s, vn_fcb *f, uint32_t n, int32_t last) {
+    fmt_window_take(f, n);
+    s.last_char = last;
 }
 
 // Runs edit(source) over a field of w characters at the position: from the
@@ -112,17 +112,17 @@ inline void window_taken(vn_fcb *f, uint32_t n, int32_t last) {
 // leaves them. An editor takes at most w characters of its field, and at
 // least one.
 template <typename Edit>
-void read_field(int32_t w, Edit &&edit) {
-    vn_fcb *f = stmt.unit;
-    if (!f || !window_holds(f, w > 1 ? uint32_t(w) : 1u)) {
-        record_chars in;
+void read_field(statement &s, int32_t w, Edit &&edit) {
+    vn_fcb *f = s.unit;
+    if (!f || !window_holds(s, f, w > 1 ? uint32_t(w) : 1u)) {
+        record_chars in{&s};
         edit(in);
         return;
     }
     const uint8_t *field = f->buffer + f->buffer_pos;
-    window_chars in{field, field, stmt.last_char};
+    window_chars in{&s, field, field, s.last_char};
     edit(in);
-    window_taken(f, uint32_t(in.next - in.first), in.last);
+    window_taken(s, f, uint32_t(in.next - in.first), in.last);
 }
 
 // The loop of scan_run. A roomy run (one whose limit the text can hold)
@@ -131,15 +131,16 @@ void read_field(int32_t w, Edit &&edit) {
 // are then taken without a look at the status (the record layer looks at
 // it itself).
 template <bool roomy, typename Chars>
-[[gnu::always_inline]] inline void scan_chars(Chars &source, uint8_t limit, dec_scan &s, digit_sum &sum) {
+[[gnu::always_inline]] inline void scan_chars(statement &s, Chars &source, uint8_t limit, dec_scan &scan,
+                                              digit_sum &sum) {
     // Copies of the source and of the counts stay in registers over the run.
     Chars in = source;
-    int32_t stored = s.stored;
-    bool started = s.started != 0;
+    int32_t stored = scan.stored;
+    bool started = scan.started != 0;
     uint8_t stop = 0;
     int32_t count = 0;
     // Nothing a scan takes changes the statement's modes.
-    const bool list_directed = stmt.list_directed != 0, blank_zero = stmt.blank_zero != 0;
+    const bool list_directed = s.list_directed != 0, blank_zero = s.blank_zero != 0;
     for (;;) {
         const int32_t c = in.current();
         char kept;
@@ -162,16 +163,16 @@ template <bool roomy, typename Chars>
         } else {
             // A NUL cannot be told from "end of field" in stop_char, so it
             // fails here rather than end the field unnoticed.
-            if (c == 0) set_status(st_bad_number);
+            if (c == 0) s.fail(st_bad_number);
             stop = uint8_t(c);
             break;
         }
         if (kept) {
             started = true;
             if (!roomy && stored >= scan_text_capacity) {
-                set_status(st_bad_number);
+                s.fail(st_bad_number);
             } else {
-                s.text[stored++] = kept;
+                scan.text[stored++] = kept;
                 if (kept != '+' && kept != '-') sum.add(kept);
             }
         }
@@ -179,11 +180,11 @@ template <bool roomy, typename Chars>
         if (roomy) in.take_in_run();
         else in.take();
     }
-    s.text[stored] = '\0';
-    s.stored = int16_t(stored);
-    s.stop_char = stop;
-    s.started = 1;
-    s.consumed = int16_t(s.consumed + count);
+    scan.text[stored] = '\0';
+    scan.stored = int16_t(stored);
+    scan.stop_char = stop;
+    scan.started = 1;
+    scan.consumed = int16_t(scan.consumed + count);
     source = in;
 }
 
@@ -194,28 +195,29 @@ template <bool roomy, typename Chars>
 // limit (blanks, once a status is set). Inlined into each editor, so that
 // the source stays in registers from one run to the next.
 template <typename Chars>
-[[gnu::always_inline]] inline void scan_run(Chars &source, uint8_t limit, dec_scan &s, digit_sum &sum) {
-    if (stmt.status != st_ok) return;
-    if (limit <= scan_text_capacity - s.stored) scan_chars<true>(source, limit, s, sum);
-    else scan_chars<false>(source, limit, s, sum);
+[[gnu::always_inline]] inline void scan_run(statement &s, Chars &source, uint8_t limit, dec_scan &scan,
+                                            digit_sum &sum) {
+    if (!s.ok()) return;
+    if (limit <= scan_text_capacity - scan.stored) scan_chars<true>(s, source, limit, scan, sum);
+    else scan_chars<false>(s, source, limit, scan, sum);
 }
 
-// The value _vn_ascii_to_float gives the scan's text, from the sum when
-// every step of its loop is exact (at least one digit and at most as many
-// as it takes, the value below 2^53); otherwise from the text.
-inline double text_real(dec_scan &s, const digit_sum &sum) {
+// The value ascii_to_float gives the scan's text, from the sum when every
+// step of its loop is exact (at least one digit and at most as many as it
+// takes, the value below 2^53); otherwise from the text.
+inline double text_real(statement &s, const dec_scan &scan, const digit_sum &sum) {
     constexpr uint64_t exact_limit = uint64_t(1) << 53;
-    if (sum.digits == 0 || sum.digits > s.consumed + 1 || !sum.exact() || sum.value >= exact_limit)
-        return *_vn_ascii_to_float(&s);
+    if (sum.digits == 0 || sum.digits > scan.consumed + 1 || !sum.exact() || sum.value >= exact_limit)
+        return ascii_to_float(s, scan);
     const double v = double(sum.value);
-    return s.text[0] == '-' ? -v : v;
+    return scan.text[0] == '-' ? -v : v;
 }
 
 // The value digit_string_value gives the scan's text, from the sum while
 // it is exact.
-inline digit_value text_integer(const dec_scan &s, const digit_sum &sum) {
-    if (!sum.exact()) return digit_string_value(s.text);
-    return {sum.value, s.text[0] == '-', false};
+inline digit_value text_integer(const dec_scan &scan, const digit_sum &sum) {
+    if (!sum.exact()) return digit_string_value(scan.text);
+    return {sum.value, scan.text[0] == '-', false};
 }
 
 } // namespace vn

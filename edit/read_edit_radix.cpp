@@ -2,11 +2,11 @@
 // of an element of any non-character type, as its bit pattern.
 #include <cstdint>
 
+#include "core/statement.h"
 #include "edit/element.h"
 #include "edit/read_edit.h"
-#include "core/statement.h"
+#include "files/record.h"
 #include "support/ctype.h"
-#include "vunowiod/records.h"
 
 namespace vn {
 namespace {
@@ -25,10 +25,10 @@ int32_t digit_of(int32_t c, radix r) {
 
 } // namespace
 
-void read_radix(const fmt_descriptor &d, const input_element &e, radix r) {
+void read_radix(statement &s, const fmt_descriptor &d, const input_element &e, radix r) {
     const int32_t size = e.type == item_type::character ? 0 : item_size(e.type);
     if (size == 0) {
-        set_status(st_edit_type);
+        s.fail(st_edit_type);
         return;
     }
     const int32_t bits = int32_t(r);
@@ -36,27 +36,27 @@ void read_radix(const fmt_descriptor &d, const input_element &e, radix r) {
     uint8_t digits[max_radix_digits];
     int32_t count = 0;
     for (int32_t k = 0; k < d.width; ++k) {
-        int32_t c = _vn_get_fmt_byte();
-        if (stmt.status != st_ok) break;
+        int32_t c = get_fmt_byte(s);
+        if (!s.ok()) break;
         if (c == ' ') {
-            if (!stmt.blank_zero) continue;
+            if (!s.blank_zero) continue;
             c = '0';
         }
         if (c == '0' && count == 0) continue;  // leading zeros do not count
         // A significant character is counted before it is checked: one too
         // many is 16557 even when it is no digit of the base.
         if (count == max_digits) {
-            set_status(st_int_range);
+            s.fail(st_int_range);
             return;
         }
         const int32_t v = digit_of(c, r);
         if (v < 0) {
-            set_status(st_bad_number);
+            s.fail(st_bad_number);
             return;
         }
         digits[count++] = uint8_t(v);
     }
-    if (!value_stands()) return;
+    if (!value_stands(s)) return;
     // Least significant digit first, from the element's lowest byte up.
     uint8_t *element = element_at(e.base, e.index, uint32_t(size));
     uint32_t acc = 0;
@@ -72,7 +72,7 @@ void read_radix(const fmt_descriptor &d, const input_element &e, radix r) {
         held = held > 8 ? held - 8 : 0;
     }
     // Only the leading octal digit can reach past the item's last bit.
-    if (acc != 0) set_status(st_int_range);
+    if (acc != 0) s.fail(st_int_range);
 }
 
 } // namespace vn

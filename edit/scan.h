@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/item.h"
+#include "core/statement.h"
 #include "vunowiod/read.h"
 
 namespace vn {
@@ -15,23 +16,23 @@ inline constexpr int16_t scan_text_capacity = 30;
 
 // What _vn_init_dec_scan does, inline for the editors: a scan record with
 // nothing consumed, kept or started, and an empty text.
-inline void init_dec_scan(dec_scan &s) {
-    s.consumed = 0;
-    s.stored = 0;
-    s.started = 0;
+inline void init_dec_scan(dec_scan &scan) {
+    scan.consumed = 0;
+    scan.stored = 0;
+    scan.started = 0;
     // A field whose first character already set a status is never scanned:
     // it must read as an empty field, not as what the caller's stack held.
-    s.stop_char = 0;
-    s.text[0] = '\0';
+    scan.stop_char = 0;
+    scan.text[0] = '\0';
 }
 
 // A scan that ended at the end of its field (or at a comma) without keeping
 // anything reads as the single digit 0.
-inline void zero_complete(dec_scan &s) {
-    if (s.stop_char == 0 && s.stored == 0) {
-        s.text[0] = '0';
-        s.text[1] = '\0';
-        s.stored = 1;
+inline void zero_complete(dec_scan &scan) {
+    if (scan.stop_char == 0 && scan.stored == 0) {
+        scan.text[0] = '0';
+        scan.text[1] = '\0';
+        scan.stored = 1;
     }
 }
 
@@ -60,6 +61,10 @@ int32_t exponent_value(const char *text);
 // REAL*8, truncated toward zero with a range check (16557) for INTEGER*4,
 // *2 and *1; any other type gives 20585 and stores nothing. Works whatever
 // the status; a failed store leaves the element as it was.
-void scaled_store(double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to);
+void scaled_store(statement &s, double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to);
+
+// The REAL*8 value of a scan's text (what _vn_ascii_to_float gives); a text
+// without a digit is 0 and fails the statement with 22640.
+double ascii_to_float(statement &s, const dec_scan &scan);
 
 } // namespace vn

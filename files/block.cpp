@@ -23,54 +23,49 @@ bool pad_no(const vn_fcb *f) { return (f->formatted & fmt_pad_no) != 0; }
 
 // Writes the window out and starts the next one after its bytes, when the
 // bytes before the position are all that the window holds.
-void write_window(vn_fcb *f) {
+void write_window(statement &s, vn_fcb *f) {
     uint16_t held = f->buffer_pos;
     f->buffer_count = held;
-    _vn_write_buffer();
+    write_buffer(s);
     // A clean window is not written out, but it must still move on.
     f->buffer_pos = 0;
     f->buffer_count = 0;
     f->buffer_file_pos += held;
 }
 
-void copy_in(vn_fcb *f, const uint8_t *src, uint32_t k) {
-    std::memcpy(f->buffer + f->buffer_pos, src, k);
-    f->buffer_pos = uint16_t(f->buffer_pos + k);
-    f->record_pos += int32_t(k);
-    f->buffer_dirty = 1;
-    if (f->buffer_count < f->buffer_pos) f->buffer_count = f->buffer_pos;
-}
-
-// The characters asked for beyond the end of a sequential input record.
-uint8_t *past_record_end(vn_fcb *f, uint8_t *p, uint32_t n) {
+// The characters asked for beyond the end of a sequential input record:
+// blanks, unless the end is the statement's to report.
+uint8_t *past_record_end(statement &s, vn_fcb *f, uint8_t *p, uint32_t n) {
+    s.pending = record_end::none;
     f->at_record_start = 0;
     f->record_pos += int32_t(n);
     if (pad_no(f)) {
-        set_status(st_end_of_record);
+        s.fail(st_end_of_record);
         return p;
     }
-    if (f->nonadvancing) set_status(st_end_of_record);
-    else stmt.status = 0;
+    if (f->nonadvancing) s.fail(st_end_of_record);
+    else s.status = 0;
     std::memset(p, ' ', n);
     return p + n;
 }
 
-uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
-    if (f->input_at_eor || stmt.status != 0) return past_record_end(f, p, n);
+uint8_t *get_fmt_sequential(statement &s, vn_fcb *f, uint8_t *p, uint32_t n) {
+    if (f->input_at_eor || !s.ok()) return past_record_end(s, f, p, n);
     if (!f->buffer) {
-        set_status(st_read_failed);
+        s.fail(st_read_failed);
         return p;
     }
     while (n > 0) {
         if (f->buffer_pos >= f->buffer_count) {
-            _vn_next_buffer();
-            if (stmt.status == 0) continue;
-            if (stmt.status != st_end_of_file || f->at_record_start) return p;
-            // The last record has no line end: it is complete all the same.
-            stmt.status = 0;
-            f->input_at_eor = eor_at_file_end;
-            f->eof_state = eof_in_buffer;
-            return past_record_end(f, p, n);
+            next_window(s);
+            if (!s.ok()) return p;
+            if (s.pending == record_end::none) continue;
+            if (f->at_record_start) {
+                s.report_pending();
+                return p;
+            }
+            end_record_at_file_end(s, *f);
+            return past_record_end(s, f, p, n);
         }
         f->at_record_start = 0;
         const uint8_t *src = f->buffer + f->buffer_pos;
@@ -81,50 +76,40 @@ uint8_t *get_fmt_sequential(vn_fcb *f, uint8_t *p, uint32_t n) {
         std::memcpy(p, src, take);
         p += take;
         n -= take;
-        f->record_pos += int32_t(take);
-        f->buffer_pos = uint16_t(f->buffer_pos + take);
+        take_from_window(*f, take);
         if (!end) continue;
-        f->buffer_pos = uint16_t(f->buffer_pos + 1u);  // the CR
-        f->input_at_eor |= eor_at_cr;
-        f->record_length = f->record_pos;
-        _vn_get_byte();  // the line feed
-        if (stmt.status == st_end_of_file) stmt.status = 0;
-        if (stmt.status != 0) return p;
-        return past_record_end(f, p, n);
+        take_from_window(*f, 1);  // the CR
+        end_record_at_cr(s, *f);
+        if (!s.ok()) return p;
+        return past_record_end(s, f, p, n);
     }
     return p;
 }
 
 // The first character may be the record's carriage control.
-void put_fmt_sequential(vn_fcb *f, const uint8_t *src, uint32_t n) {
-    _vn_put_fmt_byte(src[0]);
-    put_bytes(f, src + 1, n - 1);
+void put_fmt_sequential(statement &s, vn_fcb *f, const uint8_t *src, uint32_t n) {
+    put_fmt_byte(s, src[0]);
+    put_bytes(s, f, src + 1, n - 1);
     if (f->record_pos > f->record_length) f->record_length = f->record_pos;
 }
 
 } // namespace
 
-} // namespace vn
-
-using namespace vn;
-
-extern "C" {
-
-VN_API void *_vn_get_n_d(void *dest, uint32_t n) {
+void *get_n_d(statement &s, void *dest, uint32_t n) {
     auto *p = static_cast<uint8_t *>(dest);
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != 0 || n == 0) return p;
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok() || n == 0) return p;
     if (!f->buffer) {
-        set_status(st_read_failed);
+        s.fail(st_read_failed);
         return p;
     }
-    while (n > 0 && stmt.status == 0) {
+    while (n > 0 && s.ok()) {
         uint32_t avail;
         if (record_mode(f)) {
             int64_t left = int64_t(f->record_length) - f->record_pos;
             if (left <= 0) {
                 if (!(f->formatted & fmt_formatted) || pad_no(f)) {
-                    set_status(st_record_too_short);
+                    s.fail(st_record_too_short);
                     break;
                 }
                 std::memset(p, ' ', n);
@@ -134,76 +119,87 @@ VN_API void *_vn_get_n_d(void *dest, uint32_t n) {
             avail = uint32_t(left);
         } else {
             if (f->buffer_pos > f->buffer_count) {
-                set_status(st_end_of_file);
+                s.fail(st_end_of_file);
                 break;
             }
             if (f->buffer_pos == f->buffer_count) {
-                _vn_next_buffer();
+                next_buffer(s);
                 continue;
             }
             avail = uint32_t(f->buffer_count - f->buffer_pos);
         }
         uint32_t k = avail < n ? avail : n;
         std::memcpy(p, f->buffer + f->buffer_pos, k);
-        f->buffer_pos = uint16_t(f->buffer_pos + k);
-        f->record_pos += int32_t(k);
+        take_from_window(*f, k);
         p += k;
         n -= k;
     }
     return p;
 }
 
-VN_API void _vn_put_n_d(const void *src, uint32_t n) {
+void put_n_d(statement &s, const void *src, uint32_t n) {
     auto *p = static_cast<const uint8_t *>(src);
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != 0 || n == 0) return;
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok() || n == 0) return;
     if (!f->buffer) {
-        set_status(st_write_failed);
+        s.fail(st_write_failed);
         return;
     }
-    while (n > 0 && stmt.status == 0) {
+    while (n > 0 && s.ok()) {
         uint32_t room;
         if (flows_through(f)) {
             // A transparent block that covers a whole window overwrites what
             // the window held after the position: it need not stay loaded.
             if (f->buffer_pos >= f->buffer_size || (f->transparent && n >= f->buffer_size)) {
-                write_window(f);
-                if (stmt.status != 0) break;
+                write_window(s, f);
+                if (!s.ok()) break;
             }
             room = uint32_t(f->buffer_size - f->buffer_pos);
         } else {
             int64_t left = int64_t(f->record_length) - f->record_pos;
             if (left <= 0) {
-                set_status(st_record_too_short);
+                s.fail(st_record_too_short);
                 break;
             }
             room = uint32_t(left);
         }
         uint32_t k = room < n ? room : n;
-        copy_in(f, p, k);
+        std::memcpy(f->buffer + f->buffer_pos, p, k);
+        commit_to_window(*f, k);
         p += k;
         n -= k;
     }
 }
 
-VN_API void *_vn_get_n_fmt_bytes(void *dest, uint32_t n) {
+void *get_n_fmt_bytes(statement &s, void *dest, uint32_t n) {
     auto *p = static_cast<uint8_t *>(dest);
-    vn_fcb *f = stmt.unit;
+    vn_fcb *f = s.unit;
     if (!f || n == 0) return p;
-    if (f->direct & direct_access) return _vn_get_n_d(dest, n);
-    return get_fmt_sequential(f, p, n);
+    if (f->direct & direct_access) return get_n_d(s, dest, n);
+    return get_fmt_sequential(s, f, p, n);
 }
 
-VN_API void _vn_put_n_fmt_bytes(const void *src, uint32_t n) {
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != 0 || n == 0) return;
-    if (f->direct & direct_access) return _vn_put_n_d(src, n);
+void put_n_fmt_bytes(statement &s, const void *src, uint32_t n) {
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok() || n == 0) return;
+    if (f->direct & direct_access) return put_n_d(s, src, n);
     if (uint8_t *room = fmt_window_room(f, n)) {
         std::memcpy(room, src, n);
         fmt_window_commit(f, n);
     } else {
-        put_fmt_sequential(f, static_cast<const uint8_t *>(src), n);
+        put_fmt_sequential(s, f, static_cast<const uint8_t *>(src), n);
     }
 }
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API void *_vn_get_n_d(void *dest, uint32_t n) { return get_n_d(stmt, dest, n); }
+VN_API void _vn_put_n_d(const void *src, uint32_t n) { put_n_d(stmt, src, n); }
+VN_API void *_vn_get_n_fmt_bytes(void *dest, uint32_t n) { return get_n_fmt_bytes(stmt, dest, n); }
+VN_API void _vn_put_n_fmt_bytes(const void *src, uint32_t n) { put_n_fmt_bytes(stmt, src, n); }
 
 } // extern "C"

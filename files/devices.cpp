@@ -6,7 +6,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/hostfile.h"
-#include "vunowiod/strings.h"
+#include "support/fchar.h"
 
 namespace vn {
 namespace {
@@ -15,12 +15,9 @@ namespace {
 constexpr const char *device_names[] = {"CON", "PRN", "COM1", "COM2", "LPT2", "LPT1", "LPT3", "AUX"};
 
 } // namespace
-} // namespace vn
 
-using namespace vn;
-
-extern "C" VN_API void _vncheck_device_names(void) {
-    vn_fcb *f = stmt.unit;
+void check_device_names(statement &s) {
+    vn_fcb *f = s.unit;
     if (!f) return;
     char *rest = f->name;
     int32_t len = f->name_length;
@@ -33,14 +30,19 @@ extern "C" VN_API void _vncheck_device_names(void) {
     if (len > 0 && rest[len - 1] == ':') rest[--len] = '\0';
     if (len != 3 && len != 4) return;
     for (const char *d : device_names) {
-        if (!_vn_strcmpr(rest, len, d, int32_t(std::strlen(d)))) continue;
+        if (!strcmpr(rest, len, d)) continue;
         f->carriage_control = 1;
         // Direct is tested first: ACCESS='DIRECT' alone is unformatted too,
         // and it is the access that a device cannot give.
         if (!f->transparent) {
-            if (f->direct & direct_access) set_status(st_device_direct);
-            else if (f->unformatted) set_status(st_device_unformatted);
+            if (f->direct & direct_access) s.fail(st_device_direct);
+            else if (f->unformatted) s.fail(st_device_unformatted);
         }
         return;
     }
 }
+
+} // namespace vn
+
+extern "C" VN_API void _vncheck_device_names(void) { vn::check_device_names(vn::stmt); }
+

@@ -7,6 +7,7 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "core/units.h"
 #include "files/hostfile.h"
 #include "host/host.h"
 #include "vunowiod/statement.h"
@@ -56,30 +57,29 @@ int32_t open_status(uint32_t error) {
     return st_open_failed;
 }
 
-void open_temporary(vn_fcb *f) {
+void open_temporary(statement &s, vn_fcb *f) {
     f->scratch = 1;
     char path[temp_name_size];
     host::open_result r = host::create_temp_file("tmp", host::file_share::read, path, sizeof path);
     if (!r.h) {
         f->handle = 0;
-        set_status(st_open_failed);
+        s.fail(st_open_failed);
         return;
     }
     vn_chardesc name{path, int32_t(std::strlen(path))};
-    _vn_set_name(&name);
-    vn_fcb *g = stmt.unit;  // a long name moves the FCB
-    if (stmt.status != 0 || !g) {
+    set_name(s, &name);
+    if (!s.ok()) {
         // A file the unit cannot name would never be deleted.
         host::close_file(r.h);
         host::delete_file(path);
         return;
     }
-    g->handle = r.h;
+    f->handle = r.h;
 }
 
-void open_named(vn_fcb *f, const open_flags &flags) {
-    _vncheck_device_names();
-    if (stmt.status != 0) return;
+void open_named(statement &s, vn_fcb *f, const open_flags &flags) {
+    check_device_names(s);
+    if (!s.ok()) return;
     bool read_only = f->action != 0 && !(f->action & action_write);
     auto access = read_only ? host::file_access::read : host::file_access::read_write;
     auto disposition = flags.old_file   ? host::file_disposition::must_exist
@@ -92,11 +92,11 @@ void open_named(vn_fcb *f, const open_flags &flags) {
         f->action = action_read;
         r = host::open_file(f->name, host::file_access::read, share, disposition, temporary);
         f->handle = r.h;
-        if (!r.h) set_status(st_open_failed);
+        if (!r.h) s.fail(st_open_failed);
     } else {
         f->handle = r.h;
         if (!r.h) {
-            set_status(open_status(r.error));
+            s.fail(open_status(r.error));
             if (r.error == host::err_file_not_found) f->name_length = 0;
         }
     }
@@ -105,23 +105,16 @@ void open_named(vn_fcb *f, const open_flags &flags) {
 
 } // namespace
 
-} // namespace vn
-
-using namespace vn;
-
-extern "C" {
-
-VN_API void _vnsure_the_file(vn_open_flags *flags) {
-    vn_fcb *f = stmt.unit;
-    if (stmt.status != 0 || !f) return;
+void open_unit_file(statement &s, const open_flags *flags) {
+    vn_fcb *f = s.unit;
+    if (!s.ok() || !f) return;
     const open_flags none{};
     const open_flags &fl = flags ? *flags : none;
-    if (f->name_length == 0 && !fl.old_file) open_temporary(f);
-    else open_named(f, fl);
+    if (f->name_length == 0 && !fl.old_file) open_temporary(s, f);
+    else open_named(s, f, fl);
 }
 
-VN_API int32_t _vn_7_open(int8_t for_writing) {
-    vn_fcb *f = stmt.unit;
+int32_t reopen_unit(vn_fcb *f, bool for_writing) {
     if (!f) return 1;
     auto access = for_writing ? host::file_access::read_write : host::file_access::read;
     host::open_result r = host::open_file(f->name, access, host::file_share::read_write,
@@ -130,8 +123,7 @@ VN_API int32_t _vn_7_open(int8_t for_writing) {
     return r.h ? 0 : 1;
 }
 
-VN_API int32_t _vn___close(void) {
-    vn_fcb *f = stmt.unit;
+int32_t close_unit_file(vn_fcb *f) {
     if (!f) return 1;
     // The standard handles belong to the process and are never closed. A
     // device opened by name has a handle of its own and is closed like a
@@ -143,10 +135,9 @@ VN_API int32_t _vn___close(void) {
     return closed ? 0 : 1;
 }
 
-VN_API int32_t _vn__lseek(int32_t offset, uint32_t origin) {
+int32_t seek_unit(vn_fcb *f, int32_t offset, uint32_t origin) {
     constexpr host::seek_origin origins[] = {host::seek_origin::begin, host::seek_origin::current,
                                              host::seek_origin::end};
-    vn_fcb *f = stmt.unit;
     if (!f) return -1;
     if (f->device != 0) return 0;
     if (origin >= std::size(origins)) return -1;
@@ -157,16 +148,14 @@ VN_API int32_t _vn__lseek(int32_t offset, uint32_t origin) {
     return f->buffer_file_pos;
 }
 
-VN_API uint32_t _vn__lsize(void) {
-    vn_fcb *f = stmt.unit;
+uint32_t unit_file_size(const vn_fcb *f) {
     if (!f) return 0;
     int64_t n = host::file_size(f->handle);
     if (n < 0) return 0;
     return n > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(n);
 }
 
-VN_API int32_t _vn_7_read(void) {
-    vn_fcb *f = stmt.unit;
+int32_t read_unit(vn_fcb *f) {
     if (!f || !f->buffer) return -1;
     int32_t n = f->console_read ? host::console_read(f->handle, f->buffer, f->buffer_size)
                                 : host::read_file(f->handle, f->buffer, f->buffer_size);
@@ -181,26 +170,40 @@ VN_API int32_t _vn_7_read(void) {
     return n;
 }
 
-VN_API int32_t _vn_7_write(uint32_t count) {
-    vn_fcb *f = stmt.unit;
+int32_t write_unit(vn_fcb *f, uint32_t count) {
     // Never more than the buffer holds, whatever the count says.
     if (!f || !f->buffer || count > f->buffer_size) return -1;
     return host::write(f->handle, f->buffer, count) == int32_t(count) ? 0 : -1;
 }
 
-VN_API int32_t _vn__unlink(void) {
-    vn_fcb *f = stmt.unit;
+int32_t delete_unit_file(vn_fcb *f) {
     if (!f) return 1;
     return host::delete_file(f->name) ? 0 : 1;
 }
 
-VN_API void _vn_chopfil(int32_t size) {
-    vn_fcb *f = stmt.unit;
+void cut_file(statement &s, vn_fcb *f, int32_t size) {
     // The host position moves, buffer_file_pos does not: the record layer
     // cuts behind its window and keeps it.
     if (!f || size < 0 || host::seek(f->handle, size, host::seek_origin::begin) != size ||
         !host::set_end_of_file(f->handle))
-        set_status(st_truncate_failed);
+        s.fail(st_truncate_failed);
 }
+
+} // namespace vn
+
+
+using namespace vn;
+
+extern "C" {
+
+VN_API void _vnsure_the_file(vn_open_flags *flags) { open_unit_file(stmt, flags); }
+VN_API int32_t _vn_7_open(int8_t for_writing) { return reopen_unit(stmt.unit, for_writing != 0); }
+VN_API int32_t _vn___close(void) { return close_unit_file(stmt.unit); }
+VN_API int32_t _vn__lseek(int32_t offset, uint32_t origin) { return seek_unit(stmt.unit, offset, origin); }
+VN_API uint32_t _vn__lsize(void) { return unit_file_size(stmt.unit); }
+VN_API int32_t _vn_7_read(void) { return read_unit(stmt.unit); }
+VN_API int32_t _vn_7_write(uint32_t count) { return write_unit(stmt.unit, count); }
+VN_API int32_t _vn__unlink(void) { return delete_unit_file(stmt.unit); }
+VN_API void _vn_chopfil(int32_t size) { cut_file(stmt, stmt.unit, size); }
 
 } // extern "C"

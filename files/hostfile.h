@@ -1,7 +1,10 @@
-// Host file layer internals: the open status flags OPEN fills.
+// Host file layer internals: the open status flags OPEN fills, and the
+// host operations on a unit's file.
 #pragma once
 #include <cstdint>
 
+#include "core/fcb.h"
+#include "core/statement.h"
 #include "vunowiod/hostfile.h"
 
 // OPEN's status flags, in this order; the host open reads the first two.
@@ -19,5 +22,25 @@ struct vn_open_flags {
 namespace vn {
 
 using open_flags = vn_open_flags;
+
+// Opens the selected unit's file: the named one, or a temporary file when
+// it has no name and need not exist.
+void open_unit_file(statement &s, const open_flags *flags);
+
+// Refuses a device name for direct or unformatted connections.
+void check_device_names(statement &s);
+
+// The operations on a unit's host file; f may be null. 0 for success and
+// 1 (or -1, where a count or position is the answer) for failure.
+int32_t reopen_unit(vn_fcb *f, bool for_writing);
+int32_t close_unit_file(vn_fcb *f);
+int32_t seek_unit(vn_fcb *f, int32_t offset, uint32_t origin);
+uint32_t unit_file_size(const vn_fcb *f);
+int32_t read_unit(vn_fcb *f);        // into the buffer: the bytes read
+int32_t write_unit(vn_fcb *f, uint32_t count);  // from the buffer
+int32_t delete_unit_file(vn_fcb *f);
+
+// Cuts the file at size bytes (94 when it cannot).
+void cut_file(statement &s, vn_fcb *f, int32_t size);
 
 } // namespace vn

@@ -7,6 +7,8 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/buffer.h"
+#include "files/hostfile.h"
+#include "files/record.h"
 #include "vunowiod/hostfile.h"
 #include "vunowiod/records.h"
 
@@ -22,9 +24,9 @@ int32_t access_failure(uint8_t mode) { return mode == 'w' ? st_write_failed : st
 // Where direct record m lies: its window starts at a multiple of
 // buffer_size, which OPEN makes a whole number of records. False, with the
 // status set, when the record cannot be transferred.
-bool locate_record(const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int32_t &o) {
+bool locate_record(statement &s, const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int32_t &o) {
     if (m < 0) {
-        set_status(st_bad_record_number);
+        s.fail(st_bad_record_number);
         return false;
     }
     int64_t b = int64_t(f->record_length) * m;
@@ -32,7 +34,7 @@ bool locate_record(const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int
     // A record that would not fit the window, or an offset beyond what the
     // FCB can hold, cannot be transferred.
     if (off + f->record_length > f->buffer_size || b - off > INT32_MAX) {
-        set_status(access_failure(mode));
+        s.fail(access_failure(mode));
         return false;
     }
     start = int32_t(b - off);
@@ -41,24 +43,24 @@ bool locate_record(const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int
 }
 
 // Puts the window on direct record m.
-void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
+void position_window(statement &s, vn_fcb *f, int32_t m, uint8_t mode) {
     int32_t start, o;
-    if (stmt.status != 0 || !locate_record(f, m, mode, start, o)) return;
+    if (!s.ok() || !locate_record(s, f, m, mode, start, o)) return;
     if (f->buffer_file_pos != start) {
-        _vn_write_buffer();
-        if (stmt.status != 0) return;
+        write_buffer(s);
+        if (!s.ok()) return;
         f->buffer_file_pos = int32_t(start);
         if (mode == 'w' && f->record_length == f->buffer_size) {
             // A window of exactly one record is about to be overwritten
             // whole; it still has to be written out whole.
             f->buffer_count = uint16_t(f->record_length);
         } else {
-            _vn_read_buffer();
-            if (stmt.status == st_end_of_file) {
-                stmt.status = 0;
+            load_window(s);
+            if (s.pending == record_end::end_of_file) {
+                s.pending = record_end::none;
                 f->eof_state = eof_none;
             }
-            if (stmt.status != 0) return;
+            if (!s.ok()) return;
         }
     }
     if (m >= f->file_records) {
@@ -67,7 +69,7 @@ void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
             f->file_records = m + 1;
         } else {
             f->eof_state = eof_in_buffer;
-            set_status(st_end_of_file);
+            s.pending = record_end::end_of_file;
             return;
         }
     }
@@ -79,36 +81,36 @@ void fill_record(vn_fcb *f) {
     f->buffer_dirty = 1;
 }
 
-void position_direct(vn_fcb *f, int32_t n, uint8_t mode) {
+void position_direct(statement &s, vn_fcb *f, int32_t n, uint8_t mode) {
     int32_t m = (f->direct & direct_headerless) ? n - 1 : n;
     int32_t start, o;
     // Checked before the fill: a record that cannot be reached must not
     // first have the file grow by every record in front of it.
-    if (!locate_record(f, m, mode, start, o)) return;
+    if (!locate_record(s, f, m, mode, start, o)) return;
     if (mode == 'w') {
         // Records between the file's end and m are written as fill, so
         // that the file has no gap whose bytes nobody defined.
-        for (int32_t r = f->file_records; r < m && stmt.status == 0; ++r) {
-            position_window(f, r, 'w');
-            if (stmt.status == 0) fill_record(f);
+        for (int32_t r = f->file_records; r < m && s.ok(); ++r) {
+            position_window(s, f, r, 'w');
+            if (s.ok()) fill_record(f);
         }
     }
-    position_window(f, m, mode);
-    if (mode == 'w' && stmt.status == 0) fill_record(f);
+    position_window(s, f, m, mode);
+    if (mode == 'w' && s.ok()) fill_record(f);
 }
 
 // Byte n of a transparent file is at offset n - 1. The number is always
 // taken from the start of the file: the end of a formatted record moves
 // the unit itself (files/record.cpp) instead of passing a number relative
 // to the window.
-void position_transparent(vn_fcb *f, int32_t n) {
+void position_transparent(statement &s, vn_fcb *f, int32_t n) {
     int64_t want = int64_t(n) - f->buffer_file_pos - 1;
     if (f->buffer_file_pos >= 0 && want >= 0 && want < f->buffer_size && want <= f->buffer_count) {
         f->buffer_pos = uint16_t(want);
         return;
     }
-    _vn_write_buffer();
-    if (stmt.status != 0) return;
+    write_buffer(s);
+    if (!s.ok()) return;
     f->buffer_pos = 0;
     f->buffer_count = 0;
     f->buffer_file_pos = n - 1;
@@ -116,76 +118,73 @@ void position_transparent(vn_fcb *f, int32_t n) {
 
 // Moves forward over a byte that stepping back has just passed: it lies
 // in the loaded window.
-void forward_one(vn_fcb *f) {
-    f->buffer_pos = uint16_t(f->buffer_pos + 1u);
-    f->record_pos += 1;
-}
+void forward_one(vn_fcb *f) { take_from_window(*f, 1); }
 
 } // namespace
 
-} // namespace vn
-
-using namespace vn;
-
-extern "C" {
-
-VN_API void _vn_set_record(int32_t *rec, uint8_t mode) {
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != 0) return;
+void set_record(statement &s, int32_t *rec, uint8_t mode) {
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok()) return;
     if (f->device != 0) {
-        if (mode == 'w') _vn_set_write_mode();
-        else _vn_set_read_mode();
+        if (mode == 'w') set_write_mode(s);
+        else set_read_mode(s);
         return;
     }
     int64_t n = rec ? int64_t(*rec) : int64_t(f->record_number) + 1;
     if (n < 1 || n > INT32_MAX) {
-        set_status(st_bad_record_number);
+        s.fail(st_bad_record_number);
         return;
     }
-    _vn__drst(int32_t(n), mode);
+    position_record(s, int32_t(n), mode);
 }
 
-VN_API void _vn__drst(int32_t n, uint8_t mode) {
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != 0) return;
+void place_record(statement &s, int32_t n, uint8_t mode) {
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok()) return;
     uint8_t needed = mode == 'w' ? action_write : action_read;
-    if (f->action != 0 && !(f->action & needed)) set_status(access_failure(mode));
-    if (!f->buffer || f->buffer_size == 0 || f->record_length <= 0) set_status(access_failure(mode));
-    if (stmt.status != 0) return;
+    if (f->action != 0 && !(f->action & needed)) s.fail(access_failure(mode));
+    if (!f->buffer || f->buffer_size == 0 || f->record_length <= 0) s.fail(access_failure(mode));
+    if (!s.ok()) return;
     f->eof_state = eof_none;
     f->position = 0;
-    if (f->transparent) position_transparent(f, n);
-    else position_direct(f, n, mode);
-    if (stmt.status != 0) return;
+    if (f->transparent) position_transparent(s, f, n);
+    else position_direct(s, f, n, mode);
+    if (!s.ok() || s.pending != record_end::none) return;
     f->last_op = mode == 'w' ? op_write : op_read;
     f->input_at_eor = 0;
     f->record_number = n;
     f->record_pos = 0;
 }
 
-VN_API int32_t _vn__back1_sequential(void) {
-    vn_fcb *f = stmt.unit;
+void position_record(statement &s, int32_t n, uint8_t mode) {
+    place_record(s, n, mode);
+    s.report_pending();
+}
+
+int32_t step_back_byte(statement &s) {
+    vn_fcb *f = s.unit;
     if (!f || !f->buffer) return -1;
     if (f->buffer_pos == 0) {
         int32_t old_start = f->buffer_file_pos;
         // What went to a device cannot be read back.
-        if (old_start <= 0 || stmt.status != 0 || f->device != 0) return -1;
-        _vn_write_buffer();
+        if (old_start <= 0 || !s.ok() || f->device != 0) return -1;
+        write_buffer(s);
         f->eof_state = eof_none;
-        if (stmt.status != 0) return -1;
+        if (!s.ok()) return -1;
         f->buffer_file_pos = old_start < int32_t(f->buffer_size) ? 0 : old_start - f->buffer_size;
         uint16_t window = uint16_t(old_start - f->buffer_file_pos);
-        _vn_read_buffer();
+        load_window(s);
         // Reading never passes an end-of-file character, so one that cut this
         // window short was written by the unit: while the window still lies
         // wholly in the file, it and what follows it (read into the buffer
         // all the same) are data here.
-        if (f->buffer_count < window && stmt.status <= 0 && _vn__lsize() >= uint32_t(old_start)) {
-            stmt.status = 0;
+        if (f->buffer_count < window && s.ok() && unit_file_size(f) >= uint32_t(old_start)) {
+            s.pending = record_end::none;
             f->eof_state = eof_none;
             f->buffer_count = window;
         }
-        if (stmt.status != 0) return -1;
+        s.report_pending();
+        if (!s.ok()) return -1;
         if ((f->formatted & fmt_formatted) && f->last_op == op_write) f->formatted |= fmt_reread_written;
         // Shorter only when another opener has cut the file meanwhile.
         f->buffer_pos = f->buffer_count < window ? f->buffer_count : window;
@@ -196,8 +195,8 @@ VN_API int32_t _vn__back1_sequential(void) {
     return f->buffer[f->buffer_pos];
 }
 
-VN_API int32_t _vn__gpvc(int32_t n) {
-    vn_fcb *f = stmt.unit;
+int32_t step_back_chars(statement &s, int32_t n) {
+    vn_fcb *f = s.unit;
     if (!f || !f->buffer) return -1;
     if (!f->sequential) {
         if (f->input_at_eor) {
@@ -215,15 +214,26 @@ VN_API int32_t _vn__gpvc(int32_t n) {
     f->input_at_eor = 0;
     int32_t last = 0;
     for (int32_t i = 0; i < n; ++i) {
-        last = _vn__back1_sequential();
+        last = step_back_byte(s);
         if (last < 0) return -1;
         if (last != lf || !(f->formatted & fmt_formatted)) continue;
         // A line feed is one step with the carriage return before it.
-        int32_t before = _vn__back1_sequential();
+        int32_t before = step_back_byte(s);
         if (before == cr) last = cr;
         else if (before >= 0) forward_one(f);
     }
     return last;
 }
+
+} // namespace vn
+
+using namespace vn;
+
+extern "C" {
+
+VN_API void _vn_set_record(int32_t *rec, uint8_t mode) { set_record(stmt, rec, mode); }
+VN_API void _vn__drst(int32_t n, uint8_t mode) { position_record(stmt, n, mode); }
+VN_API int32_t _vn__back1_sequential(void) { return step_back_byte(stmt); }
+VN_API int32_t _vn__gpvc(int32_t n) { return step_back_chars(stmt, n); }
 
 } // extern "C"

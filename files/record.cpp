@@ -1,6 +1,8 @@
-// Formatted records, character by character: carriage control at the start
-// of an output record, the end of an input record at its CR, gap filling.
+// Formatted records, character by character: carriage control and line
+// ends at the start of an output record, the end of an input record at its
+// CR or at the file's end, gap filling.
 #include <cstdint>
+#include <cstring>
 
 #include "core/fcb.h"
 #include "core/state.h"
@@ -71,8 +73,9 @@ constexpr uint8_t most_line_ends() {
     return n;
 }
 
-// The bytes of a line move go into the record as one block.
-void emit(vn_fcb *f, const line_move &m) {
+// The bytes of a line move go into the record as one block: straight into
+// the window when it has room for them, as at most record ends.
+void emit(statement &s, vn_fcb *f, const line_move &m) {
     uint8_t bytes[2 * most_line_ends() + 2] = {};
     uint32_t n = 0;
     for (uint8_t i = 0; i < m.line_ends; ++i) {
@@ -81,7 +84,12 @@ void emit(vn_fcb *f, const line_move &m) {
     }
     if (m.form_feed) bytes[n++] = form_feed;
     if (m.overprint) bytes[n++] = cr;
-    put_bytes(f, bytes, n);
+    if (uint8_t *room = n > 0 && s.ok() ? fmt_window_room(f, n) : nullptr) {
+        std::memcpy(room, bytes, n);
+        commit_to_window(*f, n);
+    } else {
+        put_bytes(s, f, bytes, n);
+    }
 }
 
 // The control character holds column 0 of the new record.
@@ -91,7 +99,7 @@ void start_columns(vn_fcb *f) {
     f->tab_origin = 0;
 }
 
-void start_record(vn_fcb *f, uint8_t c) {
+void start_record(statement &s, vn_fcb *f, uint8_t c) {
     f->at_record_start = 0;
     char pending = (f->dollar_mark & mark_pending) ? '$' : (f->backslash_mark & mark_pending) ? '\\' : 0;
     f->dollar_mark &= uint8_t(~mark_pending);
@@ -102,7 +110,7 @@ void start_record(vn_fcb *f, uint8_t c) {
     bool right_column = pending && after_input && console;
     if (pending == '\\' && !right_column) {
         // The line end was suppressed: c is data on the same line.
-        _vn_put_byte(c);
+        put_byte(s, c);
         start_columns(f);
         return;
     }
@@ -110,7 +118,7 @@ void start_record(vn_fcb *f, uint8_t c) {
     line_move m = right_column                  ? row.after_input
                   : (pending == '$' && c == '+') ? ends(0)
                                                  : row.normal;
-    emit(f, m);
+    emit(s, f, m);
     if (!m.continues) start_columns(f);
 }
 
@@ -118,20 +126,83 @@ bool pad_no(const vn_fcb *f) { return (f->formatted & fmt_pad_no) != 0; }
 
 } // namespace
 
-bool put_blank_line_end(vn_fcb *f) {
-    constexpr line_move m = cc_lookup(' ').normal;
-    static_assert(!m.form_feed && !m.overprint && !m.continues);
-    constexpr uint32_t n = 2u * m.line_ends;
-    if ((f->dollar_mark | f->backslash_mark) & mark_pending) return false;
-    uint8_t *room = fmt_window_room(f, n);
-    if (!room) return false;
-    if (f->console_read) io.after_console_input = 0;
-    for (uint32_t i = 0; i < n; i += 2) {
-        room[i] = cr;
-        room[i + 1] = lf;
+void end_record_at_cr(statement &s, vn_fcb &f) {
+    f.record_pos -= 1;
+    f.input_at_eor |= eor_at_cr;
+    f.record_length = f.record_pos;
+    next_byte(s, f);  // the line feed
+    // An end of file right after the CR still ends the record; a failed
+    // read is kept.
+    s.pending = s.ok() ? record_end::end_of_record : record_end::none;
+}
+
+void end_record_at_file_end(statement &s, vn_fcb &f) {
+    f.input_at_eor = eor_at_file_end;
+    f.eof_state = eof_in_buffer;
+    s.pending = record_end::end_of_record;
+}
+
+void put_fmt_byte(statement &s, uint8_t c) {
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok()) return;
+    if (f->at_record_start) start_record(s, f, c);
+    else put_byte(s, c);
+    if (f->record_pos > f->record_length) f->record_length = f->record_pos;
+}
+
+// A record end that the statement does not report reads as a blank: under
+// list-directed input (where it separates values), and on an advancing
+// READ of a unit that pads.
+int32_t take_fmt_char(statement &s) {
+    vn_fcb *f = s.unit;
+    int32_t c = ' ';
+    if (!f || !s.ok()) return s.last_char = c;
+    if (f->input_at_eor) {
+        f->record_pos += 1;
+    } else {
+        // The common case without the call: a byte with no window to move.
+        c = byte_at_hand(f) ? take_byte(f) : next_byte(s, *f);
     }
-    fmt_window_commit(f, n);
-    return true;
+    if (f->sequential) {
+        if (c == cr && s.ok()) end_record_at_cr(s, *f);
+        else if (s.pending == record_end::end_of_file && !f->at_record_start) end_record_at_file_end(s, *f);
+        f->at_record_start = 0;
+    }
+    if (s.pending == record_end::end_of_record) {
+        if (s.list_directed) {
+            f->input_at_eor |= eor_at_cr;
+            s.pending = record_end::none;
+            c = ' ';
+        } else if (!f->nonadvancing && !pad_no(f)) {
+            s.pending = record_end::none;
+            c = ' ';
+        }
+    }
+    return s.last_char = c;
+}
+
+void put_line_end(statement &s, vn_fcb &f) {
+    if (!s.ok()) return;
+    const uint8_t at_start = f.at_record_start;
+    start_record(s, &f, ' ');
+    f.at_record_start = at_start;
+}
+
+int32_t get_fmt_byte(statement &s) {
+    const int32_t c = take_fmt_char(s);
+    s.report_pending();
+    return c;
+}
+
+void check_position(statement &s) {
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok() || !f->sequential) return;
+    int32_t target = f->record_pos;
+    if (target - f->record_length < 1) return;
+    // T, TR and X moved only the column beyond what was written; the
+    // buffer still stands at the high-water mark.
+    f->record_pos = f->record_length;
+    while (f->record_pos < target && s.ok()) put_fmt_byte(s, ' ');
 }
 
 } // namespace vn
@@ -140,68 +211,8 @@ using namespace vn;
 
 extern "C" {
 
-VN_API void _vn_put_fmt_byte(uint8_t c) {
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != 0) return;
-    if (f->at_record_start) start_record(f, c);
-    else _vn_put_byte(c);
-    if (f->record_pos > f->record_length) f->record_length = f->record_pos;
-}
-
-VN_API int32_t _vn_get_fmt_byte(void) {
-    vn_fcb *f = stmt.unit;
-    int32_t c = ' ';
-    if (!f || stmt.status != 0) {
-        stmt.last_char = c;
-        return c;
-    }
-    if (f->input_at_eor) {
-        f->record_pos += 1;
-    } else {
-        // The common case without the call: a byte with no window to move.
-        c = byte_at_hand(f) ? take_byte(f) : _vn_get_byte();
-    }
-    if (f->sequential) {
-        if (c == cr && stmt.status == 0) {
-            f->input_at_eor |= eor_at_cr;
-            f->record_pos -= 1;
-            f->record_length = f->record_pos;
-            _vn_get_byte();  // the line feed
-            // An end of file right after the CR still ends the record; a
-            // failed read is kept.
-            if (stmt.status <= 0) stmt.status = st_end_of_record;
-        } else if (stmt.status == st_end_of_file && !f->at_record_start) {
-            // The last record has no line end: it is complete all the same.
-            f->input_at_eor = eor_at_file_end;
-            f->eof_state = eof_in_buffer;
-            stmt.status = st_end_of_record;
-        }
-        f->at_record_start = 0;
-    }
-    if (stmt.status == st_end_of_record) {
-        if (stmt.list_directed) {
-            f->input_at_eor |= eor_at_cr;
-            stmt.status = 0;
-            c = ' ';
-        } else if (!f->nonadvancing && !pad_no(f)) {
-            stmt.status = 0;
-            c = ' ';
-        }
-    }
-    stmt.last_char = c;
-    return c;
-}
-
-VN_API void _vn_check_position(void) {
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != 0 || !f->sequential) return;
-    int32_t target = f->record_pos;
-    if (target - f->record_length < 1) return;
-    // T, TR and X moved only the column beyond what was written; the
-    // buffer still stands at the high-water mark.
-    f->record_pos = f->record_length;
-    while (f->record_pos < target && stmt.status == 0) _vn_put_fmt_byte(' ');
-}
-
+VN_API void _vn_put_fmt_byte(uint8_t c) { put_fmt_byte(stmt, c); }
+VN_API int32_t _vn_get_fmt_byte(void) { return get_fmt_byte(stmt); }
+VN_API void _vn_check_position(void) { check_position(stmt); }
 
 } // extern "C"

@@ -1,7 +1,7 @@
 // Run-time format compiler: translates a format text into the compiled
 // format of format/fmt_code.h, checking its syntax on the way.
 #include "vunowiod/format.h"
-#include "core/state.h"
+#include "core/statement.h"
 #include "core/status.h"
 #include "format/fmt_code.h"
 #include "support/ctype.h"

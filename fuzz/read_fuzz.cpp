@@ -14,7 +14,6 @@
 
 #include "core/state.h"
 #include "format/interpreter.h"
-#include "statements/read_frame.h"
 #include "vunowiod/connect.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"
@@ -67,7 +66,7 @@ constexpr size_t item_types = std::size(numeric_transfers) + 1;
 template <typename Start>
 void read_statement(Start start, const uint8_t *format, uint32_t bound, size_t type, uint32_t char_length) {
     start();
-    vn::fmt_initialize({format, 1}, bound, vn::stmt.desc);
+    vn::fmt_initialize(vn::stmt, {format, 1}, bound);
     const bool numeric = type < std::size(numeric_transfers);
     guarded items(size_t(elements) * (numeric ? widest_element : char_length));
     if (numeric) numeric_transfers[type](items.body(), elements);

@@ -92,7 +92,7 @@ void run_write(const uint8_t *format, uint32_t bound, variable_shape shape) {
     std::vector<char> area(guard_size + body + guard_size, guard_byte);
     int32_t count = shape.records;
     _vn_ncode(0, format, 1, &count, area.data() + guard_size, shape.length);
-    vn::fmt_initialize({format, 1}, bound, vn::stmt.desc);
+    vn::fmt_initialize(vn::stmt, {format, 1}, bound);
     write_items();
     _vn_otdnf();
     require(vn::stmt.unit == nullptr);

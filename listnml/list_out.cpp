@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "core/fcb.h"
-#include "core/state.h"
+#include "core/statement.h"
 #include "core/status.h"
 #include "edit/edit_int.h"
 #include "edit/edit_real.h"
+#include "files/record.h"
 #include "format/fmt_code.h"
-#include "core/statement.h"
 #include "vunowiod/list.h"
-#include "vunowiod/records.h"
 
 namespace vn {
 
@@ -65,24 +64,25 @@ bool passes_margin(const vn_fcb &f, int32_t pos, int64_t n) {
 
 // The blank after the break is the new record's carriage control; on other
 // units only namelist output, whose values are separated, starts with one.
-void break_record(vn_fcb *f) {
+void break_record(statement &s, vn_fcb *f) {
     if (f->sequential) ++f->record_number;
-    _vn_end_output_record();
-    if (f->sequential && (f->carriage_control || value_separator)) _vn_put_fmt_byte(' ');
+    end_output_record(s);
+    if (f->sequential && (f->carriage_control || value_separator)) put_fmt_byte(s, ' ');
 }
 
 // The fields of one transfer call, gathered here and put into the record in
 // blocks. Anything that reads the record's columns asks column(), so the
 // record and the run never disagree.
 struct field_run {
-    explicit field_run(vn_fcb *unit) : f(unit) {}
+    explicit field_run(statement &s) : s(s), f(s.unit) {}
 
+    statement &s;
     vn_fcb *f;
     int32_t length = 0;
     char text[run_capacity];  // not cleared: only text[0, length) is ever read
 
     void flush() {
-        if (length > 0) _vn_put_n_fmt_bytes(text, uint32_t(length));
+        if (length > 0) put_n_fmt_bytes(s, text, uint32_t(length));
         length = 0;
     }
     char *room(int32_t n) {
@@ -93,10 +93,10 @@ struct field_run {
         *room(1) = c;
         ++length;
     }
-    void put(const uint8_t *s, uint32_t n) {
+    void put(const uint8_t *bytes, uint32_t n) {
         if (int64_t(length) + n > run_capacity) flush();
-        if (n > uint32_t(run_capacity)) return _vn_put_n_fmt_bytes(s, n);
-        std::memcpy(text + length, s, n);
+        if (n > uint32_t(run_capacity)) return put_n_fmt_bytes(s, bytes, n);
+        std::memcpy(text + length, bytes, n);
         length += int32_t(n);
     }
     // At a record start the first character is carriage control, which
@@ -111,18 +111,18 @@ struct field_run {
 bool check_margin(field_run &run, int64_t n) {
     if (passes_margin(*run.f, run.column(), n)) {
         run.flush();
-        break_record(run.f);
+        break_record(run.s, run.f);
     }
-    return stmt.status == st_ok;
+    return run.s.ok();
 }
 
 // No format means no SP: list-directed values never get a plus sign.
 bool edit(field_run &run, const list_format &lf, item_type type, const uint8_t *element) {
-    const edit_result r = lf.edit(lf.d, type, element, false, stmt.pair_no_blanks != 0,
+    const edit_result r = lf.edit(lf.d, type, element, false, run.s.pair_no_blanks != 0,
                                   run.room(field_room));
     if (r.status != st_ok) {
         run.flush();
-        set_status(r.status);
+        run.s.fail(r.status);
         return false;
     }
     run.length += r.length;
@@ -144,7 +144,7 @@ void put_pairs(field_run &run, const list_item &item, const list_format &lf) {
         if (!check_margin(run, 2 * int64_t(lf.d.width) + 5)) return;
         if (!value_separator) run.put(' ');
         run.put('(');
-        stmt.pair_no_blanks = 1;
+        run.s.pair_no_blanks = 1;
         if (!edit(run, lf, item.type, p)) return;
         run.put(',');
         if (!edit(run, lf, item.type, p + item.length)) return;
@@ -161,14 +161,14 @@ char delimiter(const vn_fcb &f) {
 }
 
 // The value between delimiters, each delimiter inside it doubled.
-void put_delimited(field_run &run, const uint8_t *s, uint32_t n, char delim) {
+void put_delimited(field_run &run, const uint8_t *value, uint32_t n, char delim) {
     run.put(delim);
     while (n > 0) {
-        const void *hit = std::memchr(s, delim, n);
-        const uint32_t k = hit ? uint32_t(static_cast<const uint8_t *>(hit) - s) + 1 : n;
-        run.put(s, k);
+        const void *hit = std::memchr(value, delim, n);
+        const uint32_t k = hit ? uint32_t(static_cast<const uint8_t *>(hit) - value) + 1 : n;
+        run.put(value, k);
         if (hit) run.put(delim);
-        s += k;
+        value += k;
         n -= k;
     }
     run.put(delim);
@@ -199,20 +199,26 @@ void put_strings(field_run &run, const list_item &item) {
 
 } // namespace
 
-void list_out_item(const list_item &item) {
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != st_ok) return;
-    field_run run(f);
+void list_out_item(statement &s, const list_item &item) {
+    if (!s.unit || !s.ok()) return;
+    field_run run(s);
     if (item.type == item_type::character) {
         put_strings(run, item);
     } else if (const list_format *lf = list_format_of(item.type)) {
         if (item.complex) put_pairs(run, item, *lf);
         else put_values(run, item, *lf);
     } else {
-        set_status(st_edit_type);
+        s.fail(st_edit_type);
     }
     run.flush();
-    stmt.pair_no_blanks = 0;
+    s.pair_no_blanks = 0;
+}
+
+bool margin_check(statement &s, int32_t n) {
+    vn_fcb *f = s.unit;
+    if (!f || !s.ok() || !passes_margin(*f, f->record_pos, n)) return false;
+    break_record(s, f);
+    return true;
 }
 
 } // namespace vn
@@ -221,11 +227,6 @@ using namespace vn;
 
 extern "C" {
 
-VN_API int32_t _vn_margin_check(int32_t n) {
-    vn_fcb *f = stmt.unit;
-    if (!f || stmt.status != st_ok || !passes_margin(*f, f->record_pos, n)) return 0;
-    break_record(f);
-    return 1;
-}
+VN_API int32_t _vn_margin_check(int32_t n) { return margin_check(stmt, n) ? 1 : 0; }
 
 } // extern "C"

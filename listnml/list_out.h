@@ -3,11 +3,14 @@
 #pragma once
 #include <cstdint>
 #include "core/item.h"
+#include "core/statement.h"
 
 namespace vn {
 
 // Set only while a NAMELIST statement runs: values are separated by commas,
-// and a record broken at the margin starts with a blank.
+// and a record broken at the margin starts with a blank. Library-wide, not
+// statement state: namelist output sets and clears it, a statement start
+// does not touch it.
 inline uint8_t value_separator = 0;
 
 // One transfer call's elements.
@@ -21,6 +24,10 @@ struct list_item {
 
 // Writes the elements list-directed into the current record; the item type
 // flags are already set. The status tells the outcome.
-void list_out_item(const list_item &item);
+void list_out_item(statement &s, const list_item &item);
+
+// Ends the record when a value n characters wide would pass the margin at
+// the current column; true when it did.
+bool margin_check(statement &s, int32_t n);
 
 } // namespace vn

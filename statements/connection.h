@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/fcb.h"
+#include "core/statement.h"
 
 namespace vn {
 
@@ -12,9 +13,12 @@ namespace vn {
 // unrelated files.
 inline bool owns_host_file(const vn_fcb &f) { return f.handle != 0 && !(f.device & device_char); }
 
-// Closes the current FCB's connection (final carriage control, write-out,
-// host close, scratch deletion, buffer release), then deletes the FCB, or,
-// when that set a status, detaches it and keeps it for the error report.
-void end_connection();
+// Closes the selected FCB's connection: the final carriage control, the
+// write-out, the host close, the scratch deletion and the buffer release.
+void close_connection(statement &s);
+
+// close_connection, then deletes the FCB, or, when that set a status,
+// detaches it and keeps it for the error report.
+void end_connection(statement &s);
 
 } // namespace vn

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "core/fcb.h"
-#include "core/state.h"
 #include "core/status.h"
 #include "core/units.h"
+#include "files/buffer.h"
+#include "files/record.h"
 #include "statements/file_peek.h"
 #include "statements/open_request.h"
-#include "vunowiod/records.h"
 
 namespace vn {
 
@@ -43,53 +43,53 @@ uint8_t header_kind(const vn_fcb &f) {
 // Records of up to 128 bytes share the buffer, as many whole records as the
 // block size holds; the buffer holds at least one record even when the
 // block size is smaller than the record.
-void size_buffer(vn_fcb &f) {
-    if (stmt.status != 0) return;
+void size_buffer(statement &s, vn_fcb &f) {
+    if (!s.ok()) return;
     int32_t length = f.record_length;
     if (length > max_record_length) {
-        set_status(st_recl_too_large);
+        s.fail(st_recl_too_large);
         return;
     }
     int32_t records = length <= shared_buffer_limit ? working_block_size() / length : 1;
     f.buffer_size = uint16_t((records > 0 ? records : 1) * length);
-    _vn_alloc_buffer();
+    alloc_buffer(s);
 }
 
 // A new file's header goes at the start of record 0, which positioning for
 // writing has filled with the fill byte.
-void write_header(vn_fcb &f) {
-    _vn__drst(0, 'w');
-    if (stmt.status != 0) return;
+void write_header(statement &s, vn_fcb &f) {
+    position_record(s, 0, 'w');
+    if (!s.ok()) return;
     int32_t length = f.record_length;
     uint8_t kind = header_kind(f);
     if (length < header_length_follows) {
-        _vn_put_byte(uint8_t(kind | length));
+        put_byte(s, uint8_t(kind | length));
         return;
     }
-    _vn_put_byte(kind | header_length_follows);
-    _vn_put_byte(uint8_t(length & 0xFF));
-    _vn_put_byte(uint8_t(length >> 8));
+    put_byte(s, kind | header_length_follows);
+    put_byte(s, uint8_t(length & 0xFF));
+    put_byte(s, uint8_t(length >> 8));
 }
 
 // The header as record 0 holds it, read through the buffer: the window of
 // record 0 also answers whether the connection may read at all.
-direct_header read_header_record(vn_fcb &f) {
-    _vn__drst(0, 'r');
-    if (stmt.status != 0) return {};
+direct_header read_header_record(statement &s, vn_fcb &f) {
+    position_record(s, 0, 'r');
+    if (!s.ok()) return {};
     int32_t n = f.buffer_count - f.buffer_pos;
     if (n <= 0) {
-        set_status(st_read_failed);
+        s.fail(st_read_failed);
         return {};
     }
     return decode_header(f.buffer + f.buffer_pos, n < header_size ? n : header_size);
 }
 
 // Without RECL= the header is read before the buffer exists: its length decides the buffer.
-direct_header peek_header() {
+direct_header peek_header(statement &s, vn_fcb &f) {
     uint8_t area[header_size] = {};
-    int32_t n = peek_file(0, area, header_size);
+    int32_t n = peek_file(&f, 0, area, header_size);
     if (n <= 0) {
-        set_status(st_read_failed);
+        s.fail(st_read_failed);
         return {};
     }
     return decode_header(area, n);
@@ -97,11 +97,11 @@ direct_header peek_header() {
 
 } // namespace
 
-void set_up_direct(const open_request &rq, const open_flags &flags) {
-    vn_fcb *f = stmt.unit;
-    if (stmt.status != 0 || !f) return;
+void set_up_direct(statement &s, const open_request &rq, const open_flags &flags) {
+    vn_fcb *f = s.unit;
+    if (!s.ok() || !f) return;
     if (flags.append) {
-        set_status(st_append_direct);
+        s.fail(st_append_direct);
         return;
     }
     f->buffer_file_pos = -1;
@@ -109,34 +109,34 @@ void set_up_direct(const open_request &rq, const open_flags &flags) {
     bool headerless = f->direct & direct_headerless;
     if (headerless || size == 0 || rq.recl) {
         if (!rq.recl || *rq.recl <= 0) {
-            set_status(st_bad_recl);
+            s.fail(st_bad_recl);
             return;
         }
         f->record_length = *rq.recl;
-        size_buffer(*f);
+        size_buffer(s, *f);
     }
     if (headerless) {
-        if (stmt.status == 0) f->file_records = size / f->record_length;
+        if (s.ok()) f->file_records = size / f->record_length;
         return;
     }
     if (size == 0) {
-        write_header(*f);
+        write_header(s, *f);
         return;
     }
     direct_header h{};
     if (rq.recl) {
-        h = read_header_record(*f);
-        if (stmt.status == 0 && h.record_length != f->record_length) set_status(st_recl_mismatch);
+        h = read_header_record(s, *f);
+        if (s.ok() && h.record_length != f->record_length) s.fail(st_recl_mismatch);
     } else {
-        h = peek_header();
+        h = peek_header(s, *f);
         f->record_length = h.record_length;
-        if (h.record_length > 0) size_buffer(*f);
+        if (h.record_length > 0) size_buffer(s, *f);
     }
-    if (stmt.status != 0) return;
+    if (!s.ok()) return;
     // A header declaring record length 0 describes no record: its connection
     // would have no buffer for a transfer to go through, so it is refused.
     if (h.kind != header_kind(*f) || h.record_length == 0) {
-        set_status(st_bad_header);
+        s.fail(st_bad_header);
         return;
     }
     f->file_records = size / f->record_length;

@@ -1,15 +1,13 @@
-// Reading a few bytes of the current unit's file beside its buffer: the
-// host read is pointed at a caller's area for one call.
+// Reading a few bytes of a unit's file beside its buffer: the host read is
+// pointed at a caller's area for one call.
 #include "statements/file_peek.h"
 
 #include "core/fcb.h"
-#include "core/state.h"
 #include "files/hostfile.h"
 
 namespace vn {
 
-int32_t peek_file(int32_t offset, uint8_t *area, uint16_t n) {
-    vn_fcb *f = stmt.unit;
+int32_t peek_file(vn_fcb *f, int32_t offset, uint8_t *area, uint16_t n) {
     // A device's bytes, once read, are gone: it is never peeked at.
     if (!f || f->device) return -1;
     if (n == 0) return 0;
@@ -22,7 +20,7 @@ int32_t peek_file(int32_t offset, uint8_t *area, uint16_t n) {
     // The host read cuts a formatted file at its first 0x1A, which is just
     // what the caller may be looking for.
     f->formatted &= uint8_t(~fmt_formatted);
-    int32_t got = _vn__lseek(offset, 0) == offset ? _vn_7_read() : -1;
+    int32_t got = seek_unit(f, offset, 0) == offset ? read_unit(f) : -1;
     f->buffer = buffer;
     f->buffer_size = size;
     f->buffer_file_pos = file_pos;

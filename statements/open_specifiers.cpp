@@ -6,8 +6,8 @@
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "files/hostfile.h"
 #include "statements/open_request.h"
-#include "vunowiod/hostfile.h"
 
 namespace vn {
 
@@ -26,10 +26,10 @@ void set_direct(access_kind &k) {
 
 // One item of ACTION=: access bits add up; a later sharing code replaces an
 // earlier one, since a connection has only one.
-void apply_action_item(vn_fcb &f, spec_text item) {
+void apply_action_item(statement &s, vn_fcb &f, spec_text item) {
     const auto *kw = find_keyword(action_keywords, item);
     if (!kw) {
-        set_status(st_bad_action);
+        s.fail(st_bad_action);
         return;
     }
     if (kw->value & action_share_mask)
@@ -42,36 +42,36 @@ void apply_action_item(vn_fcb &f, spec_text item) {
 
 // The rules write `formatted` bit 0 by OR, so that a reconnect's PAD= and
 // DELIM= bits are never cleared by them.
-void apply_form(access_kind &k, spec_text form) {
-    if (stmt.status != 0 || !form.given()) return;
+void apply_form(statement &s, access_kind &k, spec_text form) {
+    if (!s.ok() || !form.given()) return;
     const auto *kw = find_keyword(form_keywords, form);
     if (!kw) {
-        set_status(st_bad_form);
+        s.fail(st_bad_form);
     } else if (kw->value == form_kw::formatted) {
-        if (k.unformatted) set_status(st_form_access_conflict);
+        if (k.unformatted) s.fail(st_form_access_conflict);
         else k.formatted |= fmt_formatted;
     } else {
-        if (k.formatted) set_status(st_form_access_conflict);
+        if (k.formatted) s.fail(st_form_access_conflict);
         else k.unformatted = unformatted_prefixed;
     }
 }
 
-void apply_access(access_kind &k, spec_text access, open_flags &flags) {
-    if (stmt.status != 0) return;
+void apply_access(statement &s, access_kind &k, spec_text access, open_flags &flags) {
+    if (!s.ok()) return;
     if (!access.given()) {
         if (!k.direct) set_sequential(k);
         return;
     }
     const auto *kw = find_keyword(access_keywords, access);
     if (!kw) {
-        set_status(st_bad_access);
+        s.fail(st_bad_access);
         return;
     }
     switch (kw->value) {
     case access_kw::sequential:
     case access_kw::append:
         if (k.direct) {
-            set_status(st_form_access_conflict);
+            s.fail(st_form_access_conflict);
             return;
         }
         set_sequential(k);
@@ -79,7 +79,7 @@ void apply_access(access_kind &k, spec_text access, open_flags &flags) {
         return;
     case access_kw::direct:
         if (k.sequential) {
-            set_status(st_form_access_conflict);
+            s.fail(st_form_access_conflict);
             return;
         }
         set_direct(k);
@@ -87,7 +87,7 @@ void apply_access(access_kind &k, spec_text access, open_flags &flags) {
         return;
     case access_kw::transparent:
         if (k.sequential) {
-            set_status(st_form_access_conflict);
+            s.fail(st_form_access_conflict);
             return;
         }
         set_direct(k);
@@ -98,15 +98,15 @@ void apply_access(access_kind &k, spec_text access, open_flags &flags) {
     }
 }
 
-void apply_status(vn_fcb &f, spec_text status, open_flags &flags) {
-    if (stmt.status != 0) return;
+void apply_status(statement &s, vn_fcb &f, spec_text status, open_flags &flags) {
+    if (!s.ok()) return;
     if (!status.given()) {
         flags.unknown = 1;
         return;
     }
     const auto *kw = find_keyword(status_keywords, status);
     if (!kw) {
-        set_status(st_bad_open_status);
+        s.fail(st_bad_open_status);
         return;
     }
     switch (kw->value) {
@@ -122,34 +122,34 @@ void apply_status(vn_fcb &f, spec_text status, open_flags &flags) {
         flags.replace = 1;
         // The file is created anew by the open that follows; a file that
         // cannot be deleted is simply opened.
-        if (f.name_length) _vn__unlink();
+        if (f.name_length) delete_unit_file(&f);
         break;
     }
 }
 
-void apply_pad(vn_fcb &f, spec_text pad) {
-    if (stmt.status != 0 || !pad.given()) return;
+void apply_pad(statement &s, vn_fcb &f, spec_text pad) {
+    if (!s.ok() || !pad.given()) return;
     const auto *kw = f.unformatted ? nullptr : find_keyword(pad_keywords, pad);
     if (!kw) {
-        set_status(st_bad_pad);
+        s.fail(st_bad_pad);
         return;
     }
     f.formatted = uint8_t((f.formatted & ~fmt_pad_no) | kw->value);
 }
 
-void apply_delim(vn_fcb &f, spec_text delim) {
-    if (stmt.status != 0 || !delim.given()) return;
+void apply_delim(statement &s, vn_fcb &f, spec_text delim) {
+    if (!s.ok() || !delim.given()) return;
     f.formatted &= uint8_t(~(fmt_delim_apostrophe | fmt_delim_quote));
     const auto *kw = f.unformatted ? nullptr : find_keyword(delim_keywords, delim);
     if (!kw) {
-        set_status(st_bad_delim);
+        s.fail(st_bad_delim);
         return;
     }
     f.formatted |= kw->value;
 }
 
-void apply_position(vn_fcb &f, spec_text position, open_flags &flags) {
-    if (stmt.status != 0) return;
+void apply_position(statement &s, vn_fcb &f, spec_text position, open_flags &flags) {
+    if (!s.ok()) return;
     if (!position.given()) {
         f.position = position_set | position_unspecified;
         return;
@@ -157,7 +157,7 @@ void apply_position(vn_fcb &f, spec_text position, open_flags &flags) {
     f.position = position_set;
     const auto *kw = find_keyword(position_keywords, position);
     if (!kw) {
-        set_status(st_bad_position);
+        s.fail(st_bad_position);
         return;
     }
     f.position |= kw->value;
@@ -166,13 +166,13 @@ void apply_position(vn_fcb &f, spec_text position, open_flags &flags) {
 
 // Items are separated by commas, each comma with the blanks after it; an
 // item is never empty, so a leading comma belongs to the item it starts.
-void apply_action(vn_fcb &f, spec_text action) {
-    if (stmt.status != 0) return;
+void apply_action(statement &s, vn_fcb &f, spec_text action) {
+    if (!s.ok()) return;
     int32_t i = 0;
     while (i < action.len) {
         int32_t end = i + 1;
         while (end < action.len && action.addr[end] != ',') ++end;
-        apply_action_item(f, {action.addr + i, end - i});
+        apply_action_item(s, f, {action.addr + i, end - i});
         i = end;
         if (i < action.len) ++i;
         while (i < action.len && action.addr[i] == ' ') ++i;
@@ -180,21 +180,21 @@ void apply_action(vn_fcb &f, spec_text action) {
     if (!(f.action & (action_read | action_write))) f.action |= action_read | action_write;
 }
 
-void apply_blank(vn_fcb &f, spec_text blank) {
-    if (stmt.status != 0 || !blank.given()) return;
+void apply_blank(statement &s, vn_fcb &f, spec_text blank) {
+    if (!s.ok() || !blank.given()) return;
     const auto *kw = f.unformatted ? nullptr : find_keyword(blank_keywords, blank);
     if (!kw) {
-        set_status(st_bad_blank);
+        s.fail(st_bad_blank);
         return;
     }
     f.blank_zero = kw->value;
 }
 
-void apply_carriage_control(vn_fcb &f, spec_text carriage_control) {
-    if (stmt.status != 0 || !carriage_control.given()) return;
+void apply_carriage_control(statement &s, vn_fcb &f, spec_text carriage_control) {
+    if (!s.ok() || !carriage_control.given()) return;
     const auto *kw = f.unformatted ? nullptr : find_keyword(carriage_control_keywords, carriage_control);
     if (!kw) {
-        set_status(st_bad_carriage_control);
+        s.fail(st_bad_carriage_control);
         return;
     }
     f.carriage_control = kw->value;
@@ -203,10 +203,10 @@ void apply_carriage_control(vn_fcb &f, spec_text carriage_control) {
 // A line length of 0 would leave list-directed output no room for a single
 // item, and the low 16 bits of a larger RECL= a width nobody asked for: RECL=
 // must be positive, and is held to the 16 bits the FCB has.
-void apply_line_length(vn_fcb &f, const int32_t *recl) {
-    if (stmt.status != 0 || !recl) return;
+void apply_line_length(statement &s, vn_fcb &f, const int32_t *recl) {
+    if (!s.ok() || !recl) return;
     if (*recl <= 0) {
-        set_status(st_bad_recl);
+        s.fail(st_bad_recl);
         return;
     }
     f.line_length = uint16_t(*recl < max_line_length ? *recl : max_line_length);

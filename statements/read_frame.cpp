@@ -1,16 +1,16 @@
 // The frame of a formatted or list-directed READ: the starts on a unit and
 // on an internal file, and the end calls with SIZE=.
-#include "statements/read_frame.h"
-
 #include <algorithm>
 
 #include "core/fcb.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "core/units.h"
+#include "files/buffer.h"
 #include "files/record.h"
 #include "format/interpreter.h"
 #include "core/statement.h"
+#include "statements/write_frame.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"
 #include "vunowiod/records.h"
@@ -19,11 +19,6 @@
 namespace vn {
 
 namespace {
-
-// What _vn_determine_advance_type answers.
-constexpr uint8_t advance_invalid = 0;
-constexpr uint8_t advance_yes = 1;
-constexpr uint8_t advance_no = 2;
 
 // Bit 0 of _vn_intzfa's flags: SIZE= or EOR= is given.
 constexpr uint32_t flag_needs_no_advance = 1;
@@ -35,7 +30,7 @@ constexpr int32_t open_record_length = 32767;
 // non-advancing READ is continued: its columns count from where that READ
 // stopped, and it keeps its at-start state, so that a last line without
 // CR LF read up to its end still ends as a record and not as end of file.
-void begin_sequential_record(vn_fcb *f, uint8_t advance) {
+void begin_sequential_record(statement &s, vn_fcb *f, advance_mode advance) {
     if (f->console_read) {
         // An end of file typed at the console ends only the READ that met it.
         f->eof_state = eof_none;
@@ -49,53 +44,70 @@ void begin_sequential_record(vn_fcb *f, uint8_t advance) {
     f->tab_origin = f->record_pos;
     ++f->record_number;
     f->record_length = open_record_length;
-    _vn_set_read_mode();
+    set_read_mode(s);
     if (!continues) f->at_record_start = 1;
 }
 
-int32_t begin_read(int32_t unit, const vn_fmt_ref &format, int32_t *rec, uint8_t advance) {
-    stmt.begin_transfer(true);
-    vn_fcb *f = begin_unit_statement(unit, true);
-    if (stmt.status != st_ok) return stmt.status;
+int32_t begin_read(statement &s, int32_t unit, const vn_fmt_ref &format, int32_t *rec, advance_mode advance) {
+    s.begin_transfer(true);
+    vn_fcb *f = begin_unit_statement(s, unit, true);
+    if (!s.ok()) return s.status;
     if (!f) {
-        set_status(st_no_unit);
-        return stmt.status;
+        s.fail(st_no_unit);
+        return s.status;
     }
     if (f->unformatted) {
-        set_status(st_not_formatted);
+        s.fail(st_not_formatted);
     } else if (f->direct & direct_access) {
-        _vn_set_record(rec, 'r');
+        set_record(s, rec, 'r');
         // A record beyond the end is an error, not an end of file.
-        if (stmt.status == st_end_of_file) stmt.status = st_past_last_record;
+        if (s.status == st_end_of_file) s.status = st_past_last_record;
         // T and TL count from the record's start, whatever column a failed
         // statement left behind.
-        if (stmt.status == st_ok) f->tab_origin = f->record_pos;
+        if (s.ok()) f->tab_origin = f->record_pos;
     } else if (rec) {
-        set_status(st_rec_sequential);
+        s.fail(st_rec_sequential);
     } else {
-        begin_sequential_record(f, advance);
+        begin_sequential_record(s, f, advance);
     }
-    fmt_initialize(format, fmt_default_bound, stmt.desc);
-    if (stmt.list_directed) {
-        if (f->direct & direct_access) set_status(st_list_direct);
-        else stmt.last_char = ',';  // the first value reads as if after a separator
+    fmt_initialize(s, format, fmt_default_bound);
+    if (s.list_directed) {
+        if (f->direct & direct_access) s.fail(st_list_direct);
+        else s.last_char = ',';  // the first value reads as if after a separator
     }
     f->input_at_eor = 0;
-    return stmt.status;
+    return s.status;
 }
 
-int32_t end_read(int32_t *size) {
-    vn_fcb *f = stmt.unit;
-    if (!f) return stmt.status;
+int32_t end_read(statement &s, int32_t *size) {
+    vn_fcb *f = s.unit;
+    if (!f) return s.status;
     // The characters this statement took; columns past the record's end
     // (blanks of padding) do not count.
     if (size) *size = std::min(f->record_pos, f->record_length) - f->tab_origin;
-    stmt.items_done = 1;
-    if (!stmt.list_directed) fmt_list_process(stmt.desc);
+    s.items_done = 1;
+    if (!s.list_directed) fmt_list_process(s);
     // Direct records and internal files are positioned anew by the next statement.
-    if (stmt.unit && (f->sequential || f->transparent)) _vn_end_input_record();
-    _vn_release_fcb();
-    return stmt.status;
+    if (s.unit && (f->sequential || f->transparent)) end_input_record(s);
+    release_fcb(s);
+    return s.status;
+}
+
+// A bad ADVANCE= value, or ADVANCE='YES' with SIZE= or EOR=, starts no
+// statement: its status replaces the last statement's, and no unit is
+// selected.
+int32_t begin_read_advancing(statement &s, int32_t unit, uint32_t flags, const vn_chardesc &advance,
+                             const vn_fmt_ref &format, int32_t *rec) {
+    const advance_mode mode = advance_type(&advance);
+    if (mode == advance_invalid) {
+        s.status = st_bad_advance;
+        return s.status;
+    }
+    if (mode == advance_yes && (flags & flag_needs_no_advance)) {
+        s.status = st_advance_yes_size;
+        return s.status;
+    }
+    return begin_read(s, unit, format, rec, mode);
 }
 
 } // namespace
@@ -108,40 +120,26 @@ extern "C" {
 
 VN_API int32_t _vn_intzf(int32_t unit, const uint8_t *format, uint32_t format_length, int32_t *rec,
                          uint32_t, uint32_t) {
-    return begin_read(unit, {format, format_length}, rec, advance_yes);
+    return begin_read(stmt, unit, {format, format_length}, rec, advance_yes);
 }
 
-// A bad ADVANCE= value, or ADVANCE='YES' with SIZE= or EOR=, starts no
-// statement: its status replaces the last statement's, and no unit is
-// selected.
 VN_API int32_t _vn_intzfa(int32_t unit, uint32_t flags, const char *advance, uint32_t advance_length,
                           const uint8_t *format, uint32_t format_length, int32_t *rec, uint32_t,
                           uint32_t) {
     const vn_chardesc text{const_cast<char *>(advance), int32_t(advance_length)};
-    const uint8_t mode = _vn_determine_advance_type(&text);
-    if (mode == advance_invalid) {
-        stmt.status = st_bad_advance;
-        return stmt.status;
-    }
-    if (mode == advance_yes && (flags & flag_needs_no_advance)) {
-        stmt.status = st_advance_yes_size;
-        return stmt.status;
-    }
-    return begin_read(unit, {format, format_length}, rec, mode);
+    return begin_read_advancing(stmt, unit, flags, text, {format, format_length}, rec);
 }
 
 VN_API int32_t _vn_dcode(uint32_t unused, const uint8_t *format, uint32_t format_length,
                          int32_t *record_count, char *variable, uint32_t record_length) {
     stmt.begin_transfer(true);
-    const vn_internal_file block{unused, {format, format_length}, record_count, variable,
-                                 record_length};
-    _vn_init_internal(&block, &stmt.desc);
+    init_internal(stmt, {unused, {format, format_length}, record_count, variable, record_length});
     stmt.last_char = ',';
     return stmt.status;
 }
 
-VN_API int32_t _vn_indnf(void) { return end_read(nullptr); }
+VN_API int32_t _vn_indnf(void) { return end_read(stmt, nullptr); }
 
-VN_API int32_t _vn_indnfa(int32_t *size) { return end_read(size); }
+VN_API int32_t _vn_indnfa(int32_t *size) { return end_read(stmt, size); }
 
 } // extern "C"

@@ -2,12 +2,10 @@
 // descriptor of the format by the input editor that descriptor selects.
 #include <cstdint>
 
-#include "core/state.h"
 #include "core/status.h"
 #include "format/interpreter.h"
 #include "core/item.h"
 #include "edit/read_edit.h"
-#include "statements/read_frame.h"
 #include "core/statement.h"
 #include "statements/write_frame.h"
 #include "vunowiod/read.h"
@@ -21,25 +19,25 @@ namespace {
 // elements, edited together. Elements are handed over by their own
 // addresses, so that no index overflows however long the array.
 template <item_type type, bool complex>
-int32_t transfer(void *first, uint32_t count, uint32_t length = item_size(type)) {
-    set_item_flags(type, complex);
-    if (count == 0 || stmt.status != st_ok || !stmt.unit) return stmt.status;
-    if (stmt.list_directed) {
+int32_t transfer(statement &s, void *first, uint32_t count, uint32_t length = item_size(type)) {
+    set_item_flags(s, type, complex);
+    if (count == 0 || !s.ok() || !s.unit) return s.status;
+    if (s.list_directed) {
         // Call point of the list-directed value reader, which this build
         // lacks: the statement fails rather than leave its items unread.
-        set_status(st_list_input_unavailable);
-        return stmt.status;
+        s.fail(st_list_input_unavailable);
+        return s.status;
     }
     auto *p = static_cast<uint8_t *>(first);
-    for (uint64_t left = uint64_t(count) * (complex ? 2 : 1); left > 0 && stmt.status == st_ok;) {
-        fmt_next_descriptor(stmt.desc);
-        if (stmt.status != st_ok) break;
-        const uint32_t run = 1 + fmt_take_repeats(left - 1);
-        edit_inputs(stmt.desc, {p, 0, length, type}, run);
+    for (uint64_t left = uint64_t(count) * (complex ? 2 : 1); left > 0 && s.ok();) {
+        fmt_next_descriptor(s);
+        if (!s.ok()) break;
+        const uint32_t run = 1 + fmt_take_repeats(s, left - 1);
+        edit_inputs(s, s.desc, {p, 0, length, type}, run);
         p += uint64_t(run) * length;
         left -= run;
     }
-    return stmt.status;
+    return s.status;
 }
 
 } // namespace
@@ -51,37 +49,37 @@ using namespace vn;
 extern "C" {
 
 VN_API int32_t _vn_inint1(void *first, uint32_t count) {
-    return transfer<item_type::int1, false>(first, count);
+    return transfer<item_type::int1, false>(stmt, first, count);
 }
 VN_API int32_t _vn_inint2(void *first, uint32_t count) {
-    return transfer<item_type::int2, false>(first, count);
+    return transfer<item_type::int2, false>(stmt, first, count);
 }
 VN_API int32_t _vn_inint4(void *first, uint32_t count) {
-    return transfer<item_type::int4, false>(first, count);
+    return transfer<item_type::int4, false>(stmt, first, count);
 }
 VN_API int32_t _vn_inint8(void *first, uint32_t count) {
-    return transfer<item_type::int8, false>(first, count);
+    return transfer<item_type::int8, false>(stmt, first, count);
 }
 VN_API int32_t _vn_inrel4(void *first, uint32_t count) {
-    return transfer<item_type::real4, false>(first, count);
+    return transfer<item_type::real4, false>(stmt, first, count);
 }
 VN_API int32_t _vn_inrel8(void *first, uint32_t count) {
-    return transfer<item_type::real8, false>(first, count);
+    return transfer<item_type::real8, false>(stmt, first, count);
 }
 VN_API int32_t _vn_incmx8(void *first, uint32_t count) {
-    return transfer<item_type::real4, true>(first, count);
+    return transfer<item_type::real4, true>(stmt, first, count);
 }
 VN_API int32_t _vn_incmx16(void *first, uint32_t count) {
-    return transfer<item_type::real8, true>(first, count);
+    return transfer<item_type::real8, true>(stmt, first, count);
 }
 VN_API int32_t _vn_inlog1(void *first, uint32_t count) {
-    return transfer<item_type::log1, false>(first, count);
+    return transfer<item_type::log1, false>(stmt, first, count);
 }
 VN_API int32_t _vn_inlog4(void *first, uint32_t count) {
-    return transfer<item_type::log4, false>(first, count);
+    return transfer<item_type::log4, false>(stmt, first, count);
 }
 VN_API int32_t _vn_inchr(char *first, uint32_t length, uint32_t count) {
-    return transfer<item_type::character, false>(first, count, length);
+    return transfer<item_type::character, false>(stmt, first, count, length);
 }
 
 } // extern "C"

@@ -5,7 +5,10 @@
 #include "core/startup.h"
 #include "core/fcb.h"
 #include "core/state.h"
+#include "core/units.h"
+#include "files/buffer.h"
 #include "host/host.h"
+#include "statements/connection.h"
 #include "vunowiod/heap.h"
 #include "vunowiod/records.h"
 #include "vunowiod/startup.h"
@@ -23,6 +26,32 @@ exit_state ending;
 
 constexpr int32_t message_box_text_limit = 79;
 
+// Closes every unit. The first FCB whose closing fails is kept, detached,
+// for the report; every other FCB is unlinked and freed. Returns the
+// status of the first failure.
+int32_t close_all_units(vn::statement &s) {
+    s.status = 0;
+    while (vn_fcb *f = vn::io.unit_list) {
+        s.unit = f;
+        int32_t before = s.status;
+        s.status = 0;
+        vn::close_connection(s);
+        int32_t failed = s.status;
+        s.status = before ? before : failed;
+        vn::io.unit_list = f->next;
+        if (failed && !vn::io.error_fcb) {
+            vn::tag_fcb(*f);
+            f->next = nullptr;
+            vn::io.error_fcb = f;
+        } else {
+            if (vn::io.error_fcb == f) vn::io.error_fcb = nullptr;
+            vn::discard_fcb(f);
+        }
+    }
+    s.unit = nullptr;
+    return s.status;
+}
+
 } // namespace
 
 extern "C" {
@@ -30,7 +59,7 @@ extern "C" {
 VN_API int32_t _vn_stop1(const char *text, int32_t length) {
     if (length > 0 && text) {
         if (vn::io.console_mode) {
-            _vn_conflsh();
+            vn::conflsh(vn::stmt);
             vn::host::handle out = vn::host::std_handle(vn::host::std_stream::output);
             vn::host::write(out, "\r\n", 2);
             vn::host::write(out, text, uint32_t(length));
@@ -42,28 +71,7 @@ VN_API int32_t _vn_stop1(const char *text, int32_t length) {
             vn::host::message_box(nullptr, shown, "STOP STATEMENT", vn::host::mb_setforeground);
         }
     }
-    // Close every unit. The first FCB whose closing fails is kept, detached,
-    // for the report; every other FCB is unlinked and freed.
-    vn::stmt.status = 0;
-    while (vn_fcb *f = vn::io.unit_list) {
-        vn::stmt.unit = f;
-        int32_t before = vn::stmt.status;
-        vn::stmt.status = 0;
-        _vn_7_close();
-        int32_t failed = vn::stmt.status;
-        vn::stmt.status = before ? before : failed;
-        vn::io.unit_list = f->next;
-        if (failed && !vn::io.error_fcb) {
-            _vn_tag_fcb();
-            f->next = nullptr;
-            vn::io.error_fcb = f;
-        } else {
-            if (vn::io.error_fcb == f) vn::io.error_fcb = nullptr;
-            _vn_free(f);
-        }
-    }
-    vn::stmt.unit = nullptr;
-    return vn::stmt.status;
+    return close_all_units(vn::stmt);
 }
 
 VN_API int32_t _vn_stop(void) { return _vn_stop1(nullptr, 0); }

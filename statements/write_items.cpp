@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/fcb.h"
-#include "core/state.h"
 #include "core/status.h"
 #include "files/record.h"
 #include "edit/edit_int.h"
@@ -25,8 +24,8 @@ namespace {
 // bytes (the character length of a character element) after the one
 // before, all under d (a repeated descriptor); stops at the first fault.
 // Each is an argument of its own, so that all of them travel in registers.
-using run_editor = void (*)(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
-                            uint32_t count);
+using run_editor = void (*)(statement &s, const fmt_descriptor &d, item_type type, const uint8_t *bytes,
+                            uint32_t length, uint32_t count);
 
 // Edits a run of elements into consecutive fields (edit_run.h).
 using field_run_editor = edit_result (*)(const fmt_descriptor &, item_type, const element_run &,
@@ -47,11 +46,12 @@ constexpr int32_t field_capacity =
 // One field built aside and put through the record layer; out of line, so
 // that the loop over the window keeps a small frame.
 template <field_run_editor edit>
-[[gnu::noinline]] void put_field(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length) {
+[[gnu::noinline]] void put_field(statement &s, const fmt_descriptor &d, item_type type, const uint8_t *bytes,
+                                 uint32_t length) {
     char field[field_capacity];
-    const edit_result r = edit(d, type, {bytes, length, 1}, stmt.plus_sign, stmt.pair_no_blanks, field);
-    if (r.status != st_ok) return set_status(r.status);
-    if (r.length > 0) _vn_put_n_fmt_bytes(field, uint32_t(r.length));
+    const edit_result r = edit(d, type, {bytes, length, 1}, s.plus_sign, s.pair_no_blanks, field);
+    if (r.status != st_ok) return s.fail(r.status);
+    if (r.length > 0) put_n_fmt_bytes(s, field, uint32_t(r.length));
 }
 
 // Every editor's field is at most w characters (L makes one of w = 0).
@@ -63,26 +63,26 @@ constexpr uint32_t field_room(const fmt_descriptor &d) { return d.width > 0 ? d.
 // of a field it fails on. A field the window cannot hold is built aside
 // and put.
 template <field_run_editor edit>
-void edit_fields(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
+void edit_fields(statement &s, const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
                  uint32_t count) {
-    vn_fcb *f = stmt.unit;
+    vn_fcb *f = s.unit;
     const uint32_t room = field_room(d);
     // The flags are read where they are used: a copy kept across the calls
     // would be spilled as a byte and read back wider, which stalls.
-    while (count > 0 && stmt.status == st_ok) {
+    while (count > 0 && s.ok()) {
         const uint32_t space = fmt_window_space(f);
         if (space < room) {
-            put_field<edit>(d, type, bytes, length);
+            put_field<edit>(s, d, type, bytes, length);
             bytes += length;
             --count;
             continue;
         }
         // Mostly the whole run fits, and then it takes no division.
         const uint32_t fit = uint64_t(count) * room <= space ? count : space / room;
-        const edit_result r = edit(d, type, {bytes, length, fit}, stmt.plus_sign, stmt.pair_no_blanks,
+        const edit_result r = edit(d, type, {bytes, length, fit}, s.plus_sign, s.pair_no_blanks,
                                    reinterpret_cast<char *>(f->buffer + f->buffer_pos));
         if (r.length > 0) fmt_window_commit(f, uint32_t(r.length));
-        if (r.status != st_ok) return set_status(r.status);
+        if (r.status != st_ok) return s.fail(r.status);
         bytes += uint64_t(fit) * length;
         count -= fit;
     }
@@ -96,48 +96,50 @@ struct blank_run {
 };
 constexpr blank_run blanks{};
 
-void put_blanks(int32_t n) {
-    if (stmt.pair_no_blanks) return;
+void put_blanks(statement &s, int32_t n) {
+    if (s.pair_no_blanks) return;
     constexpr int32_t run = int32_t(sizeof blanks.c);
-    for (; n > 0 && stmt.status == st_ok; n -= run)
-        _vn_put_n_fmt_bytes(blanks.c, uint32_t(n < run ? n : run));
+    for (; n > 0 && s.ok(); n -= run)
+        put_n_fmt_bytes(s, blanks.c, uint32_t(n < run ? n : run));
 }
 
 // A and Aw put the value's own bytes; a numeric or logical element shows
 // its bytes as characters.
-void edit_a(const fmt_descriptor &d, item_type, const uint8_t *bytes, uint32_t length, uint32_t count) {
+void edit_a(statement &s, const fmt_descriptor &d, item_type, const uint8_t *bytes, uint32_t length,
+            uint32_t count) {
     const char_layout l = char_field_layout(d.width, length > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(length));
-    for (; count > 0 && stmt.status == st_ok; --count, bytes += length) {
-        put_blanks(l.blanks);
-        if (l.chars > 0 && stmt.status == st_ok) _vn_put_n_fmt_bytes(bytes, uint32_t(l.chars));
+    for (; count > 0 && s.ok(); --count, bytes += length) {
+        put_blanks(s, l.blanks);
+        if (l.chars > 0 && s.ok()) put_n_fmt_bytes(s, bytes, uint32_t(l.chars));
     }
 }
 
 // G on an integer item is I with m = 1.
-void edit_g(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length, uint32_t count) {
+void edit_g(statement &s, const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
+            uint32_t count) {
     switch (type) {
-    case item_type::character: return edit_a(d, type, bytes, length, count);
+    case item_type::character: return edit_a(s, d, type, bytes, length, count);
     case item_type::log1:
-    case item_type::log4: return edit_fields<each_field<edit_l>>(d, type, bytes, length, count);
+    case item_type::log4: return edit_fields<each_field<edit_l>>(s, d, type, bytes, length, count);
     case item_type::int1:
     case item_type::int2:
     case item_type::int4:
     case item_type::int8: {
         fmt_descriptor m1 = d;
         m1.digits = 1;
-        return edit_fields<edit_i_run>(m1, type, bytes, length, count);
+        return edit_fields<edit_i_run>(s, m1, type, bytes, length, count);
     }
     case item_type::real4:
-    case item_type::real8: return edit_fields<each_field<edit_real>>(d, type, bytes, length, count);
+    case item_type::real8: return edit_fields<each_field<edit_real>>(s, d, type, bytes, length, count);
     case item_type::none: break;
     }
-    set_status(st_fmt_syntax);
+    s.fail(st_fmt_syntax);
 }
 
-void edit_nothing(const fmt_descriptor &, item_type, const uint8_t *, uint32_t, uint32_t) {}
+void edit_nothing(statement &, const fmt_descriptor &, item_type, const uint8_t *, uint32_t, uint32_t) {}
 
-void edit_undefined(const fmt_descriptor &, item_type, const uint8_t *, uint32_t, uint32_t) {
-    set_status(st_fmt_syntax);
+void edit_undefined(statement &s, const fmt_descriptor &, item_type, const uint8_t *, uint32_t, uint32_t) {
+    s.fail(st_fmt_syntax);
 }
 
 // By code; the undefined entries are the codes that are no data edit
@@ -169,35 +171,36 @@ constexpr run_editor editors[32] = {
 // positioning is filled first. Only a position beyond what was written
 // leaves a gap, and once a field is written none is left, so the check
 // costs nothing more inside a run.
-void edit_run(const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length, uint32_t count) {
-    const vn_fcb *f = stmt.unit;
-    if (stmt.status != st_ok || !f) return;
-    if (f->record_pos > f->record_length) _vn_check_position();
-    editors[d.code & 31](d, type, bytes, length, count);
+void edit_run(statement &s, const fmt_descriptor &d, item_type type, const uint8_t *bytes, uint32_t length,
+              uint32_t count) {
+    const vn_fcb *f = s.unit;
+    if (!s.ok() || !f) return;
+    if (f->record_pos > f->record_length) check_position(s);
+    editors[d.code & 31](s, d, type, bytes, length, count);
 }
 
 // The elements of one transfer call; a complex element is two reals, each
 // under its own descriptor. The elements a repeated descriptor serves go
 // to its editor as one run.
 template <item_type type, bool complex>
-int32_t transfer(const void *first, uint32_t count, uint32_t length = item_size(type)) {
-    set_item_flags(type, complex);
-    if (stmt.status != st_ok || !stmt.unit) return stmt.status;
+int32_t transfer(statement &s, const void *first, uint32_t count, uint32_t length = item_size(type)) {
+    set_item_flags(s, type, complex);
+    if (!s.ok() || !s.unit) return s.status;
     const auto *p = static_cast<const uint8_t *>(first);
-    if (stmt.list_directed) {
-        list_out_item({type, complex, p, length, count});
-        return stmt.status;
+    if (s.list_directed) {
+        list_out_item(s, {type, complex, p, length, count});
+        return s.status;
     }
     const uint64_t elements = uint64_t(count) * (complex ? 2 : 1);
-    for (uint64_t i = 0; i < elements && stmt.status == st_ok;) {
-        fmt_next_descriptor(stmt.desc);
-        if (stmt.status != st_ok) break;
-        const uint32_t run = 1 + fmt_take_repeats(elements - i - 1);
-        edit_run(stmt.desc, type, p, length, run);
+    for (uint64_t i = 0; i < elements && s.ok();) {
+        fmt_next_descriptor(s);
+        if (!s.ok()) break;
+        const uint32_t run = 1 + fmt_take_repeats(s, elements - i - 1);
+        edit_run(s, s.desc, type, p, length, run);
         i += run;
         p += uint64_t(run) * length;
     }
-    return stmt.status;
+    return s.status;
 }
 
 } // namespace
@@ -209,37 +212,37 @@ using namespace vn;
 extern "C" {
 
 VN_API int32_t _vn_otint1(const void *first, uint32_t count) {
-    return transfer<item_type::int1, false>(first, count);
+    return transfer<item_type::int1, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otint2(const void *first, uint32_t count) {
-    return transfer<item_type::int2, false>(first, count);
+    return transfer<item_type::int2, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otint4(const void *first, uint32_t count) {
-    return transfer<item_type::int4, false>(first, count);
+    return transfer<item_type::int4, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otint8(const void *first, uint32_t count) {
-    return transfer<item_type::int8, false>(first, count);
+    return transfer<item_type::int8, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otrel4(const void *first, uint32_t count) {
-    return transfer<item_type::real4, false>(first, count);
+    return transfer<item_type::real4, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otrel8(const void *first, uint32_t count) {
-    return transfer<item_type::real8, false>(first, count);
+    return transfer<item_type::real8, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otcmx8(const void *first, uint32_t count) {
-    return transfer<item_type::real4, true>(first, count);
+    return transfer<item_type::real4, true>(stmt, first, count);
 }
 VN_API int32_t _vn_otcmx16(const void *first, uint32_t count) {
-    return transfer<item_type::real8, true>(first, count);
+    return transfer<item_type::real8, true>(stmt, first, count);
 }
 VN_API int32_t _vn_otlog1(const void *first, uint32_t count) {
-    return transfer<item_type::log1, false>(first, count);
+    return transfer<item_type::log1, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otlog4(const void *first, uint32_t count) {
-    return transfer<item_type::log4, false>(first, count);
+    return transfer<item_type::log4, false>(stmt, first, count);
 }
 VN_API int32_t _vn_otchr(const char *first, uint32_t length, uint32_t count) {
-    return transfer<item_type::character, false>(first, count, length);
+    return transfer<item_type::character, false>(stmt, first, count, length);
 }
 
 } // extern "C"

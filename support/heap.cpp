@@ -18,7 +18,7 @@ namespace {
 
 using block = heap_block;
 constexpr size_t header = heap_header_size;
-constexpr uint32_t max_request = 0x7FFFFFDF;  // requests from here on are refused
+constexpr uint32_t max_request = heap_max_request;
 constexpr size_t max_kept_surplus = 32;       // a larger surplus becomes a free block
 constexpr size_t arena_granule = 4096;
 constexpr size_t arena_seed = 0x80000;        // doubled by the first arena: 1 MiB

@@ -2,6 +2,7 @@
 // heap routines and the tests that look inside blocks.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace vn {
 
@@ -17,6 +18,9 @@ struct heap_block {
 };
 inline constexpr size_t heap_header_size = sizeof(heap_block);
 static_assert(heap_header_size == 4 * sizeof(void *) && heap_header_size % 16 == 0);
+
+// Requests of this many bytes and more are refused.
+inline constexpr uint32_t heap_max_request = 0x7FFFFFDF;
 
 struct heap_state {
     heap_block *free_ring;   // head of the free blocks, ascending addresses

@@ -44,7 +44,7 @@ void expect_detached(int32_t unit) {
 // Characters put into the unit's record without ending it, as a
 // non-advancing WRITE leaves them: only CLOSE writes them out.
 int32_t put_unended(int32_t unit, const std::string &text) {
-    if (vn::begin_unit_statement(unit, false)) {
+    if (vn::begin_unit_statement(vn::stmt, unit, false)) {
         _vn_set_write_mode();
         _vn_put_n_fmt_bytes(text.data(), uint32_t(text.size()));
     }
@@ -118,7 +118,7 @@ TEST(Close, StatementInProgressAndUnitOutOfRange) {
     vntest::temp_dir dir;
     ASSERT_EQ(run_open(10, {.file = dir.file("a.txt")}), 0);
     ASSERT_EQ(run_open(11, {.file = dir.file("b.txt")}), 0);
-    ASSERT_NE(vn::begin_unit_statement(10, false), nullptr);
+    ASSERT_NE(vn::begin_unit_statement(vn::stmt, 10, false), nullptr);
     EXPECT_EQ(run_close(11), vn::st_in_progress);
     EXPECT_NE(unit_fcb(11), nullptr);
     EXPECT_EQ(run_close(-7), vn::st_bad_unit);

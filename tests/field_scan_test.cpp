@@ -86,14 +86,14 @@ enum class route { window, record };
 // must go, so that each run is known to test the path it names.
 outcome read_after_prefix(const field_case &c, route expected) {
     vn::stmt.blank_zero = c.bz;
-    vn::set_item_flags(c.type, false);
+    vn::set_item_flags(vn::stmt, c.type, false);
     for (size_t i = 0; i < prefix.size(); ++i) _vn_get_fmt_byte();
     const uint32_t n = c.field.size() > 1 ? uint32_t(c.field.size()) : 1u;
-    EXPECT_EQ(vn::window_holds(vn::stmt.unit, n), expected == route::window) << describe(c);
+    EXPECT_EQ(vn::window_holds(vn::stmt, vn::stmt.unit, n), expected == route::window) << describe(c);
     outcome o{};
     std::memset(o.element, 0x5A, sizeof o.element);
     const vn::fmt_descriptor d{c.code, uint16_t(c.field.size()), c.digits, 0, 2, c.scale};
-    vn::edit_input(d, o.element, 0, 0);
+    vn::edit_input(vn::stmt, d, o.element, 0, 0);
     o.status = vn::stmt.status;
     o.record_pos = vn::stmt.unit->record_pos;
     o.last_char = vn::stmt.last_char;
@@ -408,10 +408,10 @@ TEST(FieldScan, FieldHoldingACarriageReturnGoesThroughTheRecord) {
 TEST(FieldScan, FieldPastTheEndOfAnInternalRecordIsPadded) {
     std::string record = "  12";
     ASSERT_EQ(vntest::start_internal_read(record), 0);
-    vn::set_item_flags(item_type::int4, false);
-    EXPECT_FALSE(vn::window_holds(vn::stmt.unit, 6));
+    vn::set_item_flags(vn::stmt, item_type::int4, false);
+    EXPECT_FALSE(vn::window_holds(vn::stmt, vn::stmt.unit, 6));
     int32_t v = -1;
-    vn::edit_input({I, 6, 0, 0, 2, 0}, &v, 0, 0);
+    vn::edit_input(vn::stmt, {I, 6, 0, 0, 2, 0}, &v, 0, 0);
     EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(v, 12);
     vntest::end_read();
@@ -515,13 +515,13 @@ TEST(DigitSum, ConversionsEqualThoseOfTheText) {
             vn::digit_sum sum;
             const auto scan = [&](auto &in) {
                 in.take();
-                vn::scan_run(in, uint8_t(record.size()), s, sum);
+                vn::scan_run(vn::stmt, in, uint8_t(record.size()), s, sum);
             };
             if (through_record) {
-                vn::record_chars in;
+                vn::record_chars in{&vn::stmt};
                 scan(in);
             } else {
-                vn::read_field(int32_t(record.size()), scan);
+                vn::read_field(vn::stmt, int32_t(record.size()), scan);
             }
             const vn::digit_value from_sum = vn::text_integer(s, sum);
             const vn::digit_value from_text = vn::digit_string_value(s.text);
@@ -529,7 +529,7 @@ TEST(DigitSum, ConversionsEqualThoseOfTheText) {
             EXPECT_EQ(from_sum.negative, from_text.negative);
             EXPECT_EQ(from_sum.overflow, from_text.overflow);
             const int32_t before = vn::stmt.status;
-            const double real_from_sum = vn::text_real(s, sum);
+            const double real_from_sum = vn::text_real(vn::stmt, s, sum);
             const int32_t status_from_sum = vn::stmt.status;
             vn::stmt.status = before;
             const double real_from_text = *_vn_ascii_to_float(&s);

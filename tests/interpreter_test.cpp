@@ -195,7 +195,7 @@ TEST(FormatInterpreter, ScanStopsAtTheBound) {
         std::string var(8, '#');
         int32_t count = 1;
         ASSERT_EQ(_vn_ncode(0, exact.get(), 1, &count, var.data(), uint32_t(var.size())), 0);
-        vn::fmt_initialize({exact.get(), 1}, uint32_t(f.size()), vn::stmt.desc);
+        vn::fmt_initialize(vn::stmt, {exact.get(), 1}, uint32_t(f.size()));
         int32_t n[2] = {1, 2};
         EXPECT_EQ(_vn_otint4(n, 2), vn::st_fmt_syntax);
         EXPECT_EQ(_vn_otdnf(), vn::st_fmt_syntax);

@@ -127,7 +127,7 @@ TEST(Open, RefusedCombinationsLeaveTheUnitNotConnected) {
 TEST(Open, StatementInProgress) {
     vntest::temp_dir dir;
     ASSERT_EQ(run_open(10, {.file = dir.file("a.txt")}), 0);
-    ASSERT_NE(vn::begin_unit_statement(10, false), nullptr);
+    ASSERT_NE(vn::begin_unit_statement(vn::stmt, 10, false), nullptr);
     EXPECT_EQ(run_open(11, {.file = dir.file("b.txt")}), vn::st_in_progress);
     EXPECT_EQ(unit_fcb(11), nullptr);
     EXPECT_FALSE(vntest::file_exists(dir.file("b.txt")));
@@ -479,7 +479,7 @@ TEST(Open, NewUnformattedSequentialFileGetsItsLayoutByte) {
 
 // A byte written on the unit as a WRITE after the OPEN would put it.
 int32_t put_raw_byte(int32_t unit, uint8_t c) {
-    if (vn::begin_unit_statement(unit, false)) {
+    if (vn::begin_unit_statement(vn::stmt, unit, false)) {
         _vn_set_write_mode();
         _vn_put_byte(c);
     }

@@ -31,7 +31,7 @@ fmt_descriptor desc(uint8_t code, uint16_t w, int16_t d = 0, int16_t scale = 0) 
 }
 
 // Selects the item's type as a transfer call does.
-void set_item(item_type t) { vn::set_item_flags(t, false); }
+void set_item(item_type t) { vn::set_item_flags(vn::stmt, t, false); }
 
 // One element of `type` read under d from an internal record holding
 // `record`; the status is the statement's afterwards.
@@ -44,7 +44,7 @@ outcome edit_one(const fmt_descriptor &d, std::string record, item_type type, bo
     EXPECT_EQ(vntest::start_internal_read(record), 0);
     vn::stmt.blank_zero = bz;
     set_item(type);
-    vn::edit_input(d, o.e.bytes, 0, 0);
+    vn::edit_input(vn::stmt, d, o.e.bytes, 0, 0);
     o.status = vn::stmt.status;
     vntest::end_read();
     vn::stmt.status = 0;
@@ -218,7 +218,7 @@ TEST(Radix, CharacterItemGives20585) {
     std::string record = "FF";
     ASSERT_EQ(vntest::start_internal_read(record), 0);
     set_item(item_type::character);
-    vn::edit_input(desc(Z, 2, 1), text, 0, 4);
+    vn::edit_input(vn::stmt, desc(Z, 2, 1), text, 0, 4);
     EXPECT_EQ(vn::stmt.status, type_fault);
     EXPECT_EQ(std::string(text, 4), "xxxx");
 }
@@ -237,7 +237,7 @@ TEST(Dispatch, DoesNothingOnceAStatusIsSet) {
     set_item(item_type::int4);
     element e;
     vn::stmt.status = vn::st_end_of_record;
-    vn::edit_input(desc(I, 5, 1), e.bytes, 0, 0);
+    vn::edit_input(vn::stmt, desc(I, 5, 1), e.bytes, 0, 0);
     EXPECT_TRUE(e.untouched());
     EXPECT_EQ(vn::stmt.unit->record_pos, 0);
 }
@@ -245,10 +245,10 @@ TEST(Dispatch, DoesNothingOnceAStatusIsSet) {
 TEST(Dispatch, ComplexPartsAreRealElements) {
     std::string record = "  1.5 -2.25";
     ASSERT_EQ(vntest::start_internal_read(record), 0);
-    vn::set_item_flags(item_type::real4, true);
+    vn::set_item_flags(vn::stmt, item_type::real4, true);
     float pair[4] = {9, 9, 9, 9};
-    vn::edit_input(desc(F, 5, 0), pair, 2, 0);
-    vn::edit_input(desc(F, 6, 0), pair, 3, 0);
+    vn::edit_input(vn::stmt, desc(F, 5, 0), pair, 2, 0);
+    vn::edit_input(vn::stmt, desc(F, 6, 0), pair, 3, 0);
     EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(pair[2], 1.5f);
     EXPECT_EQ(pair[3], -2.25f);
@@ -260,7 +260,7 @@ TEST(Dispatch, ComplexPartsAreRealElements) {
 int32_t read_fields(std::string &record, const fmt_descriptor &d, int n, item_type t, void *out) {
     EXPECT_EQ(vntest::start_internal_read(record), 0);
     set_item(t);
-    for (int i = 0; i < n; ++i) vn::edit_input(d, out, i, 0);
+    for (int i = 0; i < n; ++i) vn::edit_input(vn::stmt, d, out, i, 0);
     return vn::stmt.status;
 }
 
@@ -317,7 +317,7 @@ TEST(Characters, FieldWiderOrNarrowerThanTheElement) {
         set_item(item_type::character);
         char elements[16];
         std::memset(elements, '*', sizeof elements);
-        vn::edit_input(desc(vn::fc_a, c.w), elements, 1, c.len);  // element 1 starts at len
+        vn::edit_input(vn::stmt, desc(vn::fc_a, c.w), elements, 1, c.len);  // element 1 starts at len
         EXPECT_EQ(vn::stmt.status, 0);
         EXPECT_EQ(std::string(elements, c.len), std::string(c.len, '*'));
         EXPECT_EQ(std::string(elements + c.len, c.len), c.expect);
@@ -350,7 +350,7 @@ TEST_F(OnFile, AFieldPastTheRecordEndIsPaddedOrReportedWithPadNo) {
     ASSERT_EQ(vntest::start_read(10), 0);
     set_item(item_type::character);
     char text[10];
-    vn::edit_input(desc(vn::fc_a, 10), text, 0, 10);
+    vn::edit_input(vn::stmt, desc(vn::fc_a, 10), text, 0, 10);
     EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(std::string(text, 10), "abc       ");
     EXPECT_EQ(vntest::end_read(), 0);
@@ -359,7 +359,7 @@ TEST_F(OnFile, AFieldPastTheRecordEndIsPaddedOrReportedWithPadNo) {
     ASSERT_EQ(open("abc\r\nnext\r\n", {.pad = "NO"}), 0);
     ASSERT_EQ(vntest::start_read(10), 0);
     set_item(item_type::character);
-    vn::edit_input(desc(vn::fc_a, 10), text, 0, 10);
+    vn::edit_input(vn::stmt, desc(vn::fc_a, 10), text, 0, 10);
     EXPECT_EQ(vn::stmt.status, vn::st_end_of_record);
     EXPECT_EQ(std::string(text, 3), "abc");
 }
@@ -369,7 +369,7 @@ TEST_F(OnFile, NonAdvancingReadStoresTheValueAndReportsEndOfRecord) {
     ASSERT_EQ(vntest::start_read(10, {.nonadvancing = true}), 0);
     set_item(item_type::real8);
     double v = -1;
-    vn::edit_input(desc(F, 10, 2), &v, 0, 0);
+    vn::edit_input(vn::stmt, desc(F, 10, 2), &v, 0, 0);
     EXPECT_EQ(vn::stmt.status, vn::st_end_of_record);
     EXPECT_EQ(v, 1.5);
 }
@@ -399,7 +399,7 @@ TEST_F(OnFile, EndOfFileLeavesTheElementUnchanged) {
         ASSERT_EQ(vntest::start_read(10), 0);
         set_item(c.type);
         element e;
-        vn::edit_input(c.d, e.bytes, 0, c.length);
+        vn::edit_input(vn::stmt, c.d, e.bytes, 0, c.length);
         EXPECT_EQ(vn::stmt.status, vn::st_end_of_file);
         EXPECT_TRUE(e.untouched());
         vntest::end_read();
@@ -412,8 +412,8 @@ TEST_F(OnFile, TwoFieldsOfOneRecord) {
     ASSERT_EQ(vntest::start_read(10), 0);
     set_item(item_type::real8);
     double v[2] = {-1, -1};
-    vn::edit_input(desc(F, 6, 2), v, 0, 0);
-    vn::edit_input(desc(F, 6, 2), v, 1, 0);
+    vn::edit_input(vn::stmt, desc(F, 6, 2), v, 0, 0);
+    vn::edit_input(vn::stmt, desc(F, 6, 2), v, 1, 0);
     EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(v[0], 1.2);
     EXPECT_EQ(v[1], 0.03);
@@ -421,7 +421,7 @@ TEST_F(OnFile, TwoFieldsOfOneRecord) {
     ASSERT_EQ(vntest::start_read(10), 0);
     set_item(item_type::int4);
     int32_t n = 0;
-    vn::edit_input(desc(I, 3, 1), &n, 0, 0);
+    vn::edit_input(vn::stmt, desc(I, 3, 1), &n, 0, 0);
     EXPECT_EQ(n, 99);
 }
 
@@ -449,17 +449,17 @@ TEST_P(QOnFile, CountsWhatIsLeftAndReadsItAgain) {
     char text[10];
     if (c.skip) {
         set_item(item_type::character);
-        vn::edit_input(desc(vn::fc_a, c.skip), text, 0, c.skip);
+        vn::edit_input(vn::stmt, desc(vn::fc_a, c.skip), text, 0, c.skip);
     }
     set_item(item_type::int4);
     int32_t left = -1;
     const int32_t pos = vn::stmt.unit->record_pos;
-    vn::edit_input(desc(vn::fc_q, 0), &left, 0, 0);
+    vn::edit_input(vn::stmt, desc(vn::fc_q, 0), &left, 0, 0);
     EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(left, c.left);
     EXPECT_EQ(vn::stmt.unit->record_pos, pos);  // T and SIZE= count from here still
     set_item(item_type::character);
-    vn::edit_input(desc(vn::fc_a, 10), text, 0, 10);
+    vn::edit_input(vn::stmt, desc(vn::fc_a, 10), text, 0, 10);
     EXPECT_EQ(std::string(text, 10), c.then);
 }
 
@@ -479,10 +479,10 @@ TEST(Q, InternalRecordCountsToItsLength) {
     ASSERT_EQ(vntest::start_internal_read(record), 0);
     char text[2];
     set_item(item_type::character);
-    vn::edit_input(desc(vn::fc_a, 2), text, 0, 2);
+    vn::edit_input(vn::stmt, desc(vn::fc_a, 2), text, 0, 2);
     set_item(item_type::int2);
     int16_t left = -1;
-    vn::edit_input(desc(vn::fc_q, 0), &left, 0, 0);
+    vn::edit_input(vn::stmt, desc(vn::fc_q, 0), &left, 0, 0);
     EXPECT_EQ(vn::stmt.status, 0);
     EXPECT_EQ(left, 6);
 }
@@ -507,7 +507,7 @@ TEST(Q, UnformattedUnitGives16517) {
     vn::stmt.unit->unformatted = 1;
     set_item(item_type::int4);
     int32_t left = -1;
-    vn::edit_input(desc(vn::fc_q, 0), &left, 0, 0);
+    vn::edit_input(vn::stmt, desc(vn::fc_q, 0), &left, 0, 0);
     EXPECT_EQ(vn::stmt.status, vn::st_q_unformatted);
     EXPECT_EQ(left, -1);
     vn::stmt.unit->unformatted = 0;

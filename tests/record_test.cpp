@@ -252,7 +252,7 @@ step text(const std::string &s) { return {-1, s}; }
 void run_steps(const std::vector<step> &steps) {
     for (const step &s : steps) {
         if (s.column < 0) put(s.text);
-        else vn::move_to_column(s.column);
+        else vn::move_to_column(vn::stmt, s.column);
     }
 }
 
@@ -539,7 +539,7 @@ TEST(Record, ColumnMovesOnInput) {
         std::string got;
         for (int32_t x : c.reads_and_moves) {
             if (x >= 0) {
-                vn::move_to_column(x);
+                vn::move_to_column(vn::stmt, x);
                 EXPECT_EQ(vn::stmt.status, 0);
             } else {
                 got += get_chars(-x);

@@ -306,7 +306,7 @@ TEST(ScaledStore, IntegerItemsAreTruncatedWithinTheirRange) {
         SCOPED_TRACE(c.v);
         vn::stmt.status = 0;
         element e;
-        vn::scaled_store(c.v, 0, c.type, e.bytes, 0, nullptr);
+        vn::scaled_store(vn::stmt, c.v, 0, c.type, e.bytes, 0, nullptr);
         EXPECT_EQ(vn::stmt.status, c.status);
         if (c.status != 0) {
             EXPECT_TRUE(e.untouched());
@@ -324,7 +324,7 @@ TEST(ScaledStore, OtherItemsGive20585AndStayUnchanged) {
                         item_type::none}) {
         vn::stmt.status = 0;
         element e;
-        vn::scaled_store(1.0, 0, t, e.bytes, 0, nullptr);
+        vn::scaled_store(vn::stmt, 1.0, 0, t, e.bytes, 0, nullptr);
         EXPECT_EQ(vn::stmt.status, vn::st_edit_type);
         EXPECT_TRUE(e.untouched());
     }
@@ -332,13 +332,13 @@ TEST(ScaledStore, OtherItemsGive20585AndStayUnchanged) {
 
 TEST(ScaledStore, AppliesTheNegativePowerOfTenAndRoundsForReal4) {
     element d, f;
-    vn::scaled_store(1.0, 1, item_type::real8, d.bytes, 0, nullptr);
-    vn::scaled_store(1.0, 1, item_type::real4, f.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, 1.0, 1, item_type::real8, d.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, 1.0, 1, item_type::real4, f.bytes, 0, nullptr);
     EXPECT_EQ(d.as<double>(), 0.1);
     EXPECT_EQ(f.as<float>(), 0.1f);
 
     element big;
-    vn::scaled_store(15.0, -2, item_type::real8, big.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, 15.0, -2, item_type::real8, big.bytes, 0, nullptr);
     EXPECT_EQ(big.as<double>(), 1500.0);
     EXPECT_EQ(vn::stmt.status, 0);
 }
@@ -346,7 +346,7 @@ TEST(ScaledStore, AppliesTheNegativePowerOfTenAndRoundsForReal4) {
 TEST(ScaledStore, StoresElementIndexAndKeepsTheValueWhenAsked) {
     double items[3] = {-1, -1, -1};
     double kept = 0;
-    vn::scaled_store(25.0, 1, item_type::real8, items, 2, &kept);
+    vn::scaled_store(vn::stmt, 25.0, 1, item_type::real8, items, 2, &kept);
     EXPECT_EQ(items[2], 2.5);
     EXPECT_EQ(items[0], -1);
     EXPECT_EQ(items[1], -1);
@@ -369,18 +369,18 @@ TEST(ScaledStore, OverflowAndUnderflowFollowTheMaskedExceptions) {
     };
     for (auto &c : cases) {
         element e;
-        vn::scaled_store(c.v, c.n, item_type::real8, e.bytes, 0, nullptr);
+        vn::scaled_store(vn::stmt, c.v, c.n, item_type::real8, e.bytes, 0, nullptr);
         EXPECT_EQ(e.as<double>(), c.value) << c.v << " n " << c.n;
     }
     element f;
-    vn::scaled_store(1.0, -39, item_type::real4, f.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, 1.0, -39, item_type::real4, f.bytes, 0, nullptr);
     EXPECT_EQ(f.as<float>(), std::numeric_limits<float>::infinity());
 }
 
 TEST(ScaledStore, WorksWhateverTheStatus) {
     vn::stmt.status = vn::st_bad_number;
     element e;
-    vn::scaled_store(12.0, 0, item_type::int4, e.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, 12.0, 0, item_type::int4, e.bytes, 0, nullptr);
     EXPECT_EQ(e.as<int32_t>(), 12);
     EXPECT_EQ(vn::stmt.status, vn::st_bad_number);
 }

@@ -111,6 +111,22 @@ TEST(Units, LongNameGrowsTheFcbAndKeepsItsFields) {
     EXPECT_EQ(count, 1);
 }
 
+// A grown FCB stays where it is, so that every caller holding it still
+// holds it, and answers first, as the newest FCB of the table does.
+TEST(Units, GrownFcbKeepsItsPlaceInMemoryAndLeadsTheTable) {
+    vn_fcb *older = _vn_alocfcb(22, 0);
+    vn_fcb *newer = _vn_alocfcb(22, 0);
+    ASSERT_EQ(unit_fcb(22), newer);
+    vn::stmt.unit = older;
+    name_current(std::string(200, 'g'));
+    EXPECT_EQ(vn::stmt.status, 0);
+    EXPECT_EQ(vn::stmt.unit, older);
+    EXPECT_EQ(older->fcb_size, 200u + 96u);
+    EXPECT_EQ(vn::io.unit_list, older);
+    EXPECT_EQ(older->next, newer);
+    EXPECT_EQ(unit_fcb(22), older);
+}
+
 TEST(Units, DetachedFcbsAreDeletedAtTheNextCreation) {
     vn_fcb *a = _vn_alocfcb(30, 0);
     _vn_tag_fcb();

@@ -230,7 +230,7 @@ TEST(FormattedWrite, StartFailures) {
 // record, where a WRITE is refused.
 TEST(FormattedWrite, AfterTheEndfileRecord) {
     connected_file file;
-    ASSERT_TRUE(vn::begin_unit_statement(unit, true));
+    ASSERT_TRUE(vn::begin_unit_statement(vn::stmt, unit, true));
     _vn_set_read_mode();
     while (vn::stmt.status == 0) _vn_get_byte();
     EXPECT_EQ(vn::stmt.status, vn::st_end_of_file);

@@ -39,7 +39,7 @@ VN_API vn_fcb *_vn_fndunit(uint16_t unit);
 VN_API vn_fcb *_vn_fndname(vn_chardesc *name);
 /* Creates an FCB with room for a name, links it first and selects it. */
 VN_API vn_fcb *_vn_alocfcb(uint16_t unit, uint32_t name_capacity);
-/* Replaces the current FCB by a copy with room for a longer name. */
+/* Gives the current FCB's name room for name_capacity bytes; the FCB stays where it is. */
 VN_API void _vn_reallocate_fcb(uint32_t name_capacity);
 /* Unlinks and frees the current FCB (not its buffer). */
 VN_API void _vn_delfcb(void);

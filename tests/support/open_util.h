@@ -52,7 +52,7 @@ inline void set_options(int32_t headerless_direct, int32_t block_size, int32_t s
 // One record of a formatted sequential unit (LIST carriage control), as a
 // WRITE with format (A) writes it; returns the statement's status.
 inline int32_t write_record(int32_t unit, const std::string &text) {
-    if (vn::begin_unit_statement(unit, true)) {
+    if (vn::begin_unit_statement(vn::stmt, unit, true)) {
         _vn_set_write_mode();
         _vn_put_n_fmt_bytes(text.data(), uint32_t(text.size()));
         _vn_end_output_record();
@@ -64,7 +64,7 @@ inline int32_t write_record(int32_t unit, const std::string &text) {
 // Bytes written at record rec of a direct unit (the next record or byte
 // when rec is 0), as a WRITE(unit, REC=rec) of one item writes them.
 inline int32_t write_direct(int32_t unit, int32_t rec, const std::string &bytes) {
-    if (vn::begin_unit_statement(unit, false)) {
+    if (vn::begin_unit_statement(vn::stmt, unit, false)) {
         _vn_set_record(rec ? &rec : nullptr, 'w');
         _vn_put_n_d(bytes.data(), uint32_t(bytes.size()));
     }

@@ -35,7 +35,7 @@ struct read_mode {
 // unit is current when it is 0.
 inline int32_t start_read(int32_t unit, read_mode mode = {}) {
     vn::stmt.begin_transfer(true);
-    vn_fcb *f = vn::begin_unit_statement(unit, true);
+    vn_fcb *f = vn::begin_unit_statement(vn::stmt, unit, true);
     if (!f) return vn::stmt.status;
     f->backslash_mark = f->dollar_mark = 0;
     f->prev_nonadvancing = f->nonadvancing;
