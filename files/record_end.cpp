@@ -146,6 +146,17 @@ void restore_status(statement &s, int32_t held) {
     if (held != 0) s.status = held;
 }
 
+// Ends the current unit's record by `end`, also after an error that asks
+// for its record to be ended: that status is held aside meanwhile.
+template <typename End>
+void ending_record(statement &s, End &&end) {
+    vn_fcb *f = s.unit;
+    if (!f) return;
+    const int32_t held = hold_status(s, f);
+    end(f);
+    restore_status(s, held);
+}
+
 // Internal files: the next element of the variable becomes the record.
 bool next_element(statement &s, vn_fcb *f, int32_t past_end) {
     f->record_number += 1;
@@ -210,10 +221,8 @@ void move_to_column(statement &s, int32_t c) {
 }
 
 void end_output_record(statement &s) {
-    vn_fcb *f = s.unit;
-    if (!f) return;
-    int32_t held = hold_status(s, f);
-    if (s.ok()) {
+    ending_record(s, [&](vn_fcb *f) {
+        if (!s.ok()) return;
         if (f->sequential) {
             end_sequential_output(s, f);
         } else if (f->internal) {
@@ -229,49 +238,46 @@ void end_output_record(statement &s) {
         } else {
             position_record(s, f->record_number + 1, 'w');
         }
-    }
-    restore_status(s, held);
+    });
 }
 
 void end_input_record(statement &s) {
-    vn_fcb *f = s.unit;
-    if (!f) return;
-    int32_t held = hold_status(s, f);
-    if (s.ok()) {
-        if (f->sequential) {
-            if (!f->nonadvancing) {
-                skip_rest_of_record(s, f);
+    ending_record(s, [&](vn_fcb *f) {
+        if (s.ok()) {
+            if (f->sequential) {
+                if (!f->nonadvancing) {
+                    skip_rest_of_record(s, f);
+                    f->record_pos = 0;
+                    f->at_record_start = 1;
+                }
+            } else if (f->internal) {
+                next_element(s, f, st_end_of_file);
+            } else if (f->transparent) {
+                // As on output: the number of the last byte read.
+                f->record_number = f->buffer_file_pos + f->buffer_pos;
                 f->record_pos = 0;
-                f->at_record_start = 1;
+            } else {
+                // Reading past the last direct record is no end of file.
+                place_record(s, f->record_number + 1, 'r');
+                if (s.pending == record_end::end_of_file) s.fail(st_past_last_record);
+                s.pending = record_end::none;
             }
-        } else if (f->internal) {
-            next_element(s, f, st_end_of_file);
-        } else if (f->transparent) {
-            // As on output: the number of the last byte read.
-            f->record_number = f->buffer_file_pos + f->buffer_pos;
-            f->record_pos = 0;
-        } else {
-            // Reading past the last direct record is no end of file.
-            place_record(s, f->record_number + 1, 'r');
-            if (s.pending == record_end::end_of_file) s.fail(st_past_last_record);
+            f->input_at_eor = 0;
+        } else if (s.status == st_end_of_record && f->nonadvancing && f->sequential) {
+            // A non-advancing READ that met the record's end finishes the
+            // record; the end of record stays its status (EOR=).
+            s.status = 0;
+            while (!f->input_at_eor && s.ok() && s.pending == record_end::none) take_fmt_char(s);
             s.pending = record_end::none;
+            s.fail(st_end_of_record);
+            f->record_pos = 0;
+            f->record_length = 0;
+            f->at_record_start = 1;
+            f->nonadvancing = 0;
+            f->prev_nonadvancing = 0;
+            f->input_at_eor = 0;
         }
-        f->input_at_eor = 0;
-    } else if (s.status == st_end_of_record && f->nonadvancing && f->sequential) {
-        // A non-advancing READ that met the record's end finishes the
-        // record; the end of record stays its status (EOR=).
-        s.status = 0;
-        while (!f->input_at_eor && s.ok() && s.pending == record_end::none) take_fmt_char(s);
-        s.pending = record_end::none;
-        s.fail(st_end_of_record);
-        f->record_pos = 0;
-        f->record_length = 0;
-        f->at_record_start = 1;
-        f->nonadvancing = 0;
-        f->prev_nonadvancing = 0;
-        f->input_at_eor = 0;
-    }
-    restore_status(s, held);
+    });
 }
 
 } // namespace vn

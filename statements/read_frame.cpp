@@ -49,13 +49,8 @@ void begin_sequential_record(statement &s, vn_fcb *f, advance_mode advance) {
 }
 
 int32_t begin_read(statement &s, int32_t unit, const vn_fmt_ref &format, int32_t *rec, advance_mode advance) {
-    s.begin_transfer(true);
-    vn_fcb *f = begin_unit_statement(s, unit, true);
-    if (!s.ok()) return s.status;
-    if (!f) {
-        s.fail(st_no_unit);
-        return s.status;
-    }
+    vn_fcb *f = begin_transfer_on_unit(s, unit, true);
+    if (!f) return s.status;
     if (f->unformatted) {
         s.fail(st_not_formatted);
     } else if (f->direct & direct_access) {

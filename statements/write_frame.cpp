@@ -54,16 +54,22 @@ void begin_direct_record(statement &s, vn_fcb *f, int32_t *rec) {
     if (s.ok()) f->tab_origin = f->record_pos;
 }
 
+} // namespace
+
+vn_fcb *begin_transfer_on_unit(statement &s, int32_t unit, bool input) {
+    s.begin_transfer(input);
+    vn_fcb *f = begin_unit_statement(s, unit, true);
+    if (s.ok() && !f) s.fail(st_no_unit);
+    return s.ok() ? f : nullptr;
+}
+
+namespace {
+
 // A start that fails leaves the unit's record and carriage control as the
 // last statement left them.
 int32_t begin_write(statement &s, int32_t unit, const vn_fmt_ref &format, int32_t *rec, advance_mode advance) {
-    s.begin_transfer(false);
-    vn_fcb *f = begin_unit_statement(s, unit, true);
-    if (!s.ok()) return s.status;
-    if (!f) {
-        s.fail(st_no_unit);
-        return s.status;
-    }
+    vn_fcb *f = begin_transfer_on_unit(s, unit, false);
+    if (!f) return s.status;
     if (f->unformatted) s.fail(st_not_formatted);
     else if (f->direct & direct_access) begin_direct_record(s, f, rec);
     else if (rec) s.fail(st_rec_sequential);

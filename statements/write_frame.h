@@ -13,6 +13,11 @@ namespace vn {
 enum advance_mode : uint8_t { advance_invalid = 0, advance_yes = 1, advance_no = 2 };
 advance_mode advance_type(const vn_chardesc *advance);
 
+// The first steps of a READ or WRITE start on a unit: the flags of the last
+// statement cleared, the unit selected (the console connected on demand).
+// Null, with the status set, when there is no unit to transfer on.
+vn_fcb *begin_transfer_on_unit(statement &s, int32_t unit, bool input);
+
 // Selects the internal-file unit (creating it on first use), sets it on the
 // variable's first record and the cursor on the block's format. The
 // statement's direction is already set.
