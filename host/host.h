@@ -14,7 +14,8 @@ using handle = intptr_t;
 
 enum class std_stream { input, output, error };
 
-// The process's standard handle, 0 when there is none.
+// The process's standard handle, 0 when there is none. A stream the process
+// was started without stays missing: a file opened later is never one.
 handle std_handle(std_stream which);
 
 // Writes n bytes; returns the number written, -1 on failure. Loops over
