@@ -307,8 +307,12 @@ int32_t read_file(handle h, void *data, uint32_t n) {
     return int32_t(got);
 }
 
+// Only a regular file, or a link to one, is a file to delete: a device node,
+// a pipe or a socket would be lost for every program that uses it, and a
+// STATUS='REPLACE' that deleted one would make a plain file in its place.
 bool delete_file(const char *name) {
-    if (device_path(name)) return false;
+    struct stat st;
+    if (device_path(name) || ::stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return ::unlink(name) == 0;
 }
 
