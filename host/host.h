@@ -118,7 +118,7 @@ int64_t file_size(handle h);
 // interrupted reads.
 int32_t read_file(handle h, void *data, uint32_t n);
 
-// Deletes a file by name; false on failure. Only a file is ever deleted: a
+// Deletes a file by name; false on failure. Only a regular file is deleted: a
 // reserved device name, a device, a pipe or a directory is left as it is.
 bool delete_file(const char *name);
 
