@@ -23,14 +23,17 @@ endif()
 
 # Runs a command; its standard output goes to out_var. Any failure, or with
 # QUIET any output on standard error, fails the test with the command's
-# output.
+# output. The output goes through files, not pipes: a program started by
+# wine may leave wine's own processes behind holding its output.
 function(run out_var)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QUIET" "WORKING_DIRECTORY" "")
   if(NOT arg_WORKING_DIRECTORY)
     set(arg_WORKING_DIRECTORY ${VN_WORK_DIR})
   endif()
   execute_process(COMMAND ${arg_UNPARSED_ARGUMENTS} WORKING_DIRECTORY ${arg_WORKING_DIRECTORY}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    RESULT_VARIABLE status OUTPUT_FILE ${VN_WORK_DIR}/stdout.txt ERROR_FILE ${VN_WORK_DIR}/stderr.txt)
+  file(READ ${VN_WORK_DIR}/stdout.txt out)
+  file(READ ${VN_WORK_DIR}/stderr.txt err)
   if(NOT status EQUAL 0 OR (arg_QUIET AND NOT err STREQUAL ""))
     list(JOIN arg_UNPARSED_ARGUMENTS " " command)
     message(FATAL_ERROR "${command}\nexit status: ${status}\n${out}${err}")
