@@ -9,7 +9,7 @@
 # VN_WINDOWS, VN_EMULATOR (how programs of the target are started; ";" given
 # as "|"), VN_LIBDIR, VN_BINDIR, VN_INCLUDEDIR (the install layout) and
 # VN_MESSAGE_FILE (empty: the build installs none).
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.20)
 
 string(REPLACE "|" ";" emulator "${VN_EMULATOR}")
 set(prefix ${VN_WORK_DIR}/prefix)
