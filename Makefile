@@ -1,29 +1,47 @@
-# Two entry points: `make run` builds and runs the example program, `make test`
-# builds a Release and a sanitizer (ASan + UBSan) build and runs the suite on both.
+# Two entry points: `make run` builds the library and the example program alone
+# and runs the example, `make test` builds a Release and a sanitizer (ASan +
+# UBSan) build with the test suite and runs the suite on both.
+# `make install PREFIX=DIR` installs the library of `make run`'s build.
 # `make test-win32` cross-builds the 32-bit DLL and runs the suite under wine.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE ?= cmake
+PREFIX ?= /usr/local
+# cmake --build runs make beneath this one: without this, every directory it
+# enters and leaves is a line.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test test-release test-asan test-win32 bench clean
+.PHONY: all release release-tests asan run install test test-release test-asan test-win32 bench clean
 
 all: release
 
+# Needs nothing beyond the compilers and CMake (no GoogleTest). Quiet: what
+# CMake and make report goes to standard output, while errors and warnings
+# go to standard error and still show.
 release:
-	$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
-	$(CMAKE) --build $(BUILD)/release -j $(JOBS)
+	@echo "Building the library and examples/report_demo in $(BUILD)/release"
+	@$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DVN_TESTS=OFF >/dev/null
+	@$(CMAKE) --build $(BUILD)/release -j $(JOBS) --target report_demo >/dev/null
+
+# The same Release build with the test suite.
+release-tests:
+	$(CMAKE) -S . -B $(BUILD)/release-tests -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) --build $(BUILD)/release-tests -j $(JOBS)
 
 asan:
 	$(CMAKE) -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DVN_SANITIZE=ON
 	$(CMAKE) --build $(BUILD)/asan -j $(JOBS)
 
 run: release
-	cd $(BUILD)/release/examples && ./report_demo && echo '--- report.txt:' && cat report.txt
+	@cd $(BUILD)/release/examples && ./report_demo && echo '--- report.txt:' && cat report.txt
+
+install: release
+	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX)
 
 test: test-release test-asan
 
-test-release: release
-	ctest --test-dir $(BUILD)/release -j $(JOBS) --output-on-failure
+test-release: release-tests
+	ctest --test-dir $(BUILD)/release-tests -j $(JOBS) --output-on-failure
 
 test-asan: asan
 	ctest --test-dir $(BUILD)/asan -j $(JOBS) --output-on-failure

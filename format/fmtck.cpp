@@ -217,10 +217,12 @@ void tab(translation &t, const number &count) {
     separator_required(t);
 }
 
-// nX: 0X and negative counts are refused too; X only ever moves right.
+// nX: the count is an operand, not a repeat count. 0X moves nowhere, so that
+// a format built with a computed count of 0 works; a negative count is
+// refused, as X only ever moves right.
 void skip(translation &t, const number &count) {
     const int32_t n = count.present ? count.value : 1;
-    if (n < 1 || n > 127) return fail(t, st_fmt_position);
+    if (n < 0 || n > 127) return fail(t, st_fmt_position);
     put(t, fc_x);
     put(t, uint8_t(n));
     optional_comma(t);

@@ -14,7 +14,8 @@ using handle = intptr_t;
 
 enum class std_stream { input, output, error };
 
-// The process's standard handle, 0 when there is none.
+// The process's standard handle, 0 when there is none. A stream the process
+// was started without stays missing: a file opened later is never one.
 handle std_handle(std_stream which);
 
 // Writes n bytes; returns the number written, -1 on failure. Loops over
@@ -117,7 +118,8 @@ int64_t file_size(handle h);
 // interrupted reads.
 int32_t read_file(handle h, void *data, uint32_t n);
 
-// Deletes a file by name; false on failure (a reserved device name is never a file).
+// Deletes a file by name; false on failure. Only a regular file is deleted: a
+// reserved device name, a device, a pipe or a directory is left as it is.
 bool delete_file(const char *name);
 
 // Makes the current position the end of the file; false on failure.

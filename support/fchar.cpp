@@ -22,14 +22,16 @@ bool all_blank(const char *p, int32_t n) {
 // Every copy here is a move: compiled code may assign between overlapping
 // substrings of one variable in either direction.
 void concat_piece(char *dst, int32_t result_len, const char *src, int32_t src_len) {
+    // Both lengths 0 or more: their difference cannot overflow.
+    result_len = value_length(dst, result_len);
     src_len = value_length(src, src_len);
     int32_t offset = result_len - src_len;
     // A piece longer than the result is cut at the result's end rather than
     // written past it: the result is all the caller sized.
     int32_t n = offset < 0 ? result_len : src_len;
     if (offset < 0) offset = 0;
-    if (dst && n > 0) std::memmove(dst + offset, src, size_t(n));
-    }
+    if (n > 0) std::memmove(dst + offset, src, size_t(n));
+}
 
 void assign_padded(char *dst, int32_t dst_len, const char *src, int32_t src_len) {
     dst_len = value_length(dst, dst_len);

@@ -12,7 +12,8 @@ inline int32_t value_length(const void *p, int32_t len) { return p && len > 0 ? 
 void assign_padded(char *dst, int32_t dst_len, const char *src, int32_t src_len);
 
 // One step of a concatenation built piece by piece: src goes at offset
-// result_len - src_len of dst (0 when negative), cut at result_len.
+// result_len - src_len of dst (0 when negative), cut at result_len. A
+// negative length counts as 0, as everywhere here.
 void concat_piece(char *dst, int32_t result_len, const char *src, int32_t src_len);
 
 // -1, 0 or 1; the shorter value counts as filled with blanks.

@@ -215,6 +215,47 @@ TEST(Close, FailedHostClose) {
     EXPECT_EQ(run_open(10, {.file = path}), 0);
 }
 
+// The unit connected to the named file, as a lookup by FILE= (INQUIRE)
+// finds it; null when none is.
+vn_fcb *find_by_name(const std::string &name) {
+    _vn_set_iostat(_vn_check_for_io());
+    std::string copy = name;
+    vn_chardesc d{copy.data(), int32_t(copy.size())};
+    vn_fcb *f = _vn_fndname(&d);
+    _vn_release_fcb();
+    return f;
+}
+
+// The FCB that a failed CLOSE keeps for its report still holds the name,
+// but the file is no longer connected: nothing answers to the name.
+TEST(Close, DetachedUnitIsNotFoundByItsName) {
+    struct {
+        const char *what;
+        const char *open_status;
+        bool lose_handle;
+        const char *close_status;
+        int32_t status;
+    } cases[] = {
+        {"KEEP on a scratch file", "SCRATCH", false, "KEEP", vn::st_bad_open_status},
+        {"an unknown keyword", "", false, "PURGE", vn::st_bad_open_status},
+        {"a failed host close", "", true, "", vn::st_close_failed},
+    };
+    vntest::temp_dir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir.file("named.txt");
+        ASSERT_EQ(run_open(10, {.file = path, .status = c.open_status}), 0);
+        vn_fcb *connected = find_by_name(path);
+        ASSERT_NE(connected, nullptr);
+        ASSERT_EQ(connected, unit_fcb(10));
+        if (c.lose_handle) lose_handle(10);
+        EXPECT_EQ(run_close(10, c.close_status), c.status);
+        expect_detached(10);
+        ASSERT_EQ(vn::io.error_fcb, connected);
+        EXPECT_EQ(find_by_name(path), nullptr);
+    }
+}
+
 // A device opened by its /dev/fd name, a device that is always full, and a
 // file deleted while it is open are POSIX's own: Win32 has no such names,
 // and it refuses to delete an open file.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,69 @@ TEST(CommandLine, RealCommandLineIsQuotedAsOnWin32) {
     EXPECT_EQ(child.receive(), exe + " " + arguments);
     EXPECT_EQ(child.receive(), arguments);
     EXPECT_EQ(child.wait(), 0);
+}
+
+// The words of a command line as a Win32 program's C runtime splits them:
+// blanks and tabs outside quotes separate words; a quote opens or closes a
+// quoted part; 2n backslashes before a quote stand for n backslashes and
+// 2n+1 for n and a literal quote; other backslashes are themselves.
+std::vector<std::string> split_as_on_win32(const std::string &line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (true) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i == line.size()) return words;
+        std::string word;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
+            if (line[i] == '"') {
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            size_t backslashes = 0;
+            for (; i < line.size() && line[i] == '\\'; ++i) ++backslashes;
+            if (i < line.size() && line[i] == '"') {
+                word.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 0) continue;  // the quote opens or closes
+                word += '"';
+                ++i;
+            } else if (backslashes) {
+                word.append(backslashes, '\\');
+            } else {
+                word += line[i++];
+            }
+        }
+        words.push_back(word);
+    }
+}
+
+// Each argument comes back from the command line unchanged, and so does
+// the argument after it, which a quote left open would swallow.
+TEST(CommandLine, RealCommandLineReadsBackUnderWin32Rules) {
+    const std::string exe = vntest::program_path();
+    ASSERT_FALSE(exe.empty());
+    ASSERT_EQ(exe.find(' '), std::string::npos) << "the test needs a path without blanks";
+    const std::string role = "--vntest-child=command-line";
+    const std::string arguments[] = {
+        "a\\\"b",          // a backslash before a quote
+        "a\\\\\"b",        // two of them
+        "\\\"",            // at the start
+        "say \\\"hi\\\"",  // inside a quoted argument
+        "dir name\\",      // before the closing quote
+        "back\\slash",     // before no quote
+    };
+    for (const std::string &arg : arguments) {
+        SCOPED_TRACE(arg);
+        vntest::child_process child("command-line", {arg, "next"});
+        ASSERT_TRUE(child.started());
+        const std::optional<std::string> line = child.receive();
+        const std::optional<std::string> text = child.receive();
+        ASSERT_TRUE(line && text);
+        EXPECT_EQ(split_as_on_win32(*line), (std::vector<std::string>{exe, role, arg, "next"})) << *line;
+        EXPECT_EQ(split_as_on_win32(*text), (std::vector<std::string>{role, arg, "next"})) << *text;
+        EXPECT_EQ(child.wait(), 0);
+    }
 }
 
 } // namespace

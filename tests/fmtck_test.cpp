@@ -83,6 +83,8 @@ const std::vector<bytes_case> bytes_cases = {
     {"(T L 5, 1 2 X)", {17, 251, 17, 12, 16}},
     {"(TR127,TL127,T32767,t300)", {17, 127, 17, 129, 11, 127, 255, 11, 1, 44, 16}},
     {"(X,127X,2XI3)", {17, 1, 17, 127, 17, 2, 7, 3, 1, 16}},
+    {"(0X)", {17, 0, 16}},  // a count computed as 0: a move of nothing
+    {"(I1,0X,I1)", {7, 1, 1, 17, 0, 7, 1, 1, 16}},
     {"(:,/,$,\\)", {14, 13, 27, 26, 16}},
     {"(I3/I4:I5)", {7, 3, 1, 13, 7, 4, 1, 14, 7, 5, 1, 16}},
     {"(Q,I2)", {25, 7, 2, 1, 16}},
@@ -210,7 +212,6 @@ const std::vector<status_case> status_cases = {
     {"(TR128)", vn::st_fmt_position},
     {"(TL-1)", vn::st_fmt_position},
     {"(128X)", vn::st_fmt_position},
-    {"(0X)", vn::st_fmt_position},
     {"(-2X)", vn::st_fmt_position},
 };
 

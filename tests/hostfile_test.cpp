@@ -404,20 +404,27 @@ TEST(HostFile, NothingHappensOnceAStatusIsSet) {
 // no Win32 counterpart to test the same way.
 #ifndef _WIN32
 
-// The second process: "open LIMIT NAME": with LIMIT "no-descriptors" it may
-// open no more files, with "no-terminal" it has no controlling terminal;
-// then it opens NAME (a temporary file when empty) and writes the status.
+// The second process: "open CONDITION NAME": with CONDITION "no-descriptors"
+// it may open no more files, with "no-terminal" it has no controlling
+// terminal; then it opens NAME (a temporary file when empty) and writes the
+// status. With "reading" it opens NAME for reading only (ACTION='READ') and
+// writes the status and what a first read gives. An open that waits for
+// ever is ended by an alarm: then no status comes.
 int open_main(const std::vector<std::string> &args) {
     if (args.size() < 2) return 2;
+    alarm(10);
     rlimit normal{};
     if (getrlimit(RLIMIT_NOFILE, &normal) != 0) return 3;
     rlimit none{0, normal.rlim_max};
     if (args[0] == "no-descriptors" && setrlimit(RLIMIT_NOFILE, &none) != 0) return 3;
     if (args[0] == "no-terminal" && setsid() < 0) return 3;
-    open_unit({.name = args[1]});
+    const bool reading = args[0] == "reading";
+    open_unit({.name = args[1], .action = reading ? vn::action_read : uint8_t(vn::action_read | vn::action_write),
+               .buffer_size = 16});
     // The sanitizers need descriptors of their own to report.
     setrlimit(RLIMIT_NOFILE, &normal);
     std::cout << vn::stmt.status << std::endl;
+    if (reading) std::cout << _vn_7_read() << std::endl;
     return 0;
 }
 const vntest::child_role open_role("open", open_main);
@@ -440,6 +447,17 @@ TEST(HostFile, ConWithoutTerminalFails) {
     scoped_cwd cwd(dir.path);
     EXPECT_EQ(status_of_child_open("no-terminal", "CON"), vn::st_open_failed);
     EXPECT_FALSE(vntest::file_exists(dir.file("CON")));
+}
+
+// A pipe that no one writes into yet is opened at once for reading, as a
+// device is; reading it finds the end of the file, as nothing was written.
+TEST(HostFile, PipeWithoutWriterOpensForReading) {
+    vntest::temp_dir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    vntest::child_process child("open", {"reading", dir.file("pipe")});
+    EXPECT_EQ(vntest::status_from(child.receive()), 0);
+    EXPECT_EQ(vntest::status_from(child.receive()), 0);
+    EXPECT_EQ(child.wait(), 0);
 }
 
 // Root writes through permission bits, but not into this file: procfs

@@ -323,6 +323,35 @@ read_outcome read_internal(const std::string &fmt, const std::string &records, u
 
 } // namespace
 
+// A run-time format may be built with a computed X count of 0: it moves
+// nowhere, on output and on input, at a record's start, inside it and at
+// its end, and the records and values are those of the format without it.
+TEST(FormatInterpreter, ZeroXMovesNowhere) {
+    struct twin {
+        const char *with, *without;
+        uint32_t length;  // of an internal record
+    };
+    const twin twins[] = {
+        {"(0X,I2)", "(I2)", 2},
+        {"(I2,0X,I2)", "(I2,I2)", 4},
+        {"(I2,0X)", "(I2)", 2},
+        {"(2(I1,0X),I2)", "(2I1,I2)", 4},
+        {"('ab',0X,I1)", "('ab',I1)", 3},
+    };
+    const std::vector<int32_t> values = {1, 23, 4, 56};
+    for (const twin &t : twins) {
+        SCOPED_TRACE(t.with);
+        const outcome with = write_internal(t.with, t.length, {i4(values)}, 4);
+        const outcome without = write_internal(t.without, t.length, {i4(values)}, 4);
+        EXPECT_EQ(with.text, without.text);
+        EXPECT_EQ(with.status, without.status);
+        if (t.with[1] == '\'') continue;  // a literal cannot be read
+        EXPECT_EQ(read_internal(t.with, without.text, t.length, {4}),
+                  read_internal(t.without, without.text, t.length, {4}));
+    }
+    EXPECT_EQ(write_internal("(I2,0X,I2)", 4, {i4({1, 23})}).text, " 123");
+}
+
 // A format that is one repeated descriptor takes a short way at each of its
 // ends after the first; its grouped twin takes the scan's. Both must give
 // the same records, values and statuses, however the items are split into

@@ -194,16 +194,8 @@ TEST(Messages, StandardHandlesAreTheOpenDescriptors) {
     EXPECT_FALSE(vn::host::is_char_device(vn::host::handle_of(file)));
     close(file);
 
-    // Without a standard output there is no handle and no console to make.
-    std::fflush(nullptr);
-    int saved = dup(STDOUT_FILENO);
-    close(STDOUT_FILENO);
-    vn::host::handle missing = vn::host::std_handle(vn::host::std_stream::output);
-    bool console = vn::host::alloc_console();
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    EXPECT_EQ(missing, 0);
-    EXPECT_FALSE(console);
+    // A process started without a standard output has no handle for it and
+    // no console to make: startup_test.cpp starts one.
 
     // A write larger than the pipe holds arrives whole, in several pieces.
     const std::string big(200000, 'p');

@@ -9,7 +9,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -571,6 +574,40 @@ TEST(Open, ReplaceStartsTheFileAfresh) {
     EXPECT_EQ(run_open(10, {.file = path, .status = "REPLACE", .access = "DIRECT"}), vn::st_bad_recl);
     EXPECT_EQ(vntest::read_file(path), "");
 }
+
+#ifndef _WIN32
+// Only a regular file is deleted and created anew: a pipe or a device the
+// program names is opened as it is, as STATUS='OLD' opens it, and stays.
+TEST(Open, ReplaceKeepsPipesAndDevices) {
+    struct node_case {
+        const char *what;
+        mode_t type;
+        dev_t device;
+    };
+    const node_case cases[] = {
+        {"pipe", S_IFIFO, 0},
+        {"null device", S_IFCHR, makedev(1, 3)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::temp_dir dir;
+        const std::string path = dir.file("node");
+        // Devices need the privilege to make them and a file system that
+        // lets them be opened; a pipe needs neither and comes first.
+        int fd = mknod(path.c_str(), c.type | 0666, c.device) == 0 ? open(path.c_str(), O_RDWR) : -1;
+        if (fd < 0) GTEST_SKIP() << "no " << c.what << " can be made here";
+        close(fd);
+        ASSERT_EQ(run_open(10, {.file = path, .status = "REPLACE"}), 0);
+        EXPECT_EQ(unit_fcb(10)->device & vn::device_char, vn::device_char);
+        EXPECT_EQ(vntest::write_record(10, "kept"), 0);
+        EXPECT_EQ(run_close(10), 0);
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(st.st_rdev, c.device);
+    }
+}
+#endif
 
 TEST(Open, NameWithANulInsideIsRefused) {
     vntest::temp_dir dir;

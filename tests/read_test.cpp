@@ -317,6 +317,45 @@ TEST(FormattedRead, RecordEnds) {
     }
 }
 
+// A CR with no LF after it, at the end of the file, still ends the last
+// record: the READ gets the record's data, and only the next READ the end
+// of the file. Fields that meet the CR take the character path; A fields
+// the block path.
+TEST(FormattedRead, LastLineEndingInABareCr) {
+    struct bare_cr_case {
+        const char *what;
+        std::string format;
+        bool integer;  // an INTEGER item, else a CHARACTER*6 one
+        std::string pad;
+        const char *advance;
+        int32_t status;
+        std::string got;  // the item's value
+    };
+    const int32_t eor = vn::st_end_of_record;
+    const std::vector<bare_cr_case> cases = {
+        {"the CR after the field", "(I2)", true, "", nullptr, 0, "12"},
+        {"the CR inside the field", "(I3)", true, "", nullptr, 0, "12"},
+        {"A fills with blanks", "(A6)", false, "", nullptr, 0, "12    "},
+        {"A, PAD='NO'", "(A6)", false, "NO", nullptr, eor, "12####"},
+        {"A, non-advancing", "(A6)", false, "", "NO", eor, "12    "},
+    };
+    for (const bare_cr_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_args a;
+        a.pad = c.pad;
+        input_file file("12\r", a);
+        read_form form;
+        form.advance = c.advance;
+        int32_t k = -1;
+        std::string v(6, '#');
+        const item i = c.integer ? in(_vn_inint4, &k) : in_chars(v.data(), 6);
+        EXPECT_EQ(read_unit(unit, c.format, {i}, form).status, c.status);
+        EXPECT_EQ(c.integer ? std::to_string(k) : v, c.got);
+        EXPECT_EQ(read_chars(unit, "(A1)", 1).status, vn::st_end_of_file);
+        EXPECT_EQ(run_close(unit), 0);
+    }
+}
+
 // Records longer than the buffer, and CR LF split between two windows.
 TEST(FormattedRead, RecordsAcrossBufferWindows) {
     input_file file("abcdefghij\r\nklm\r\nnopqrstu\r\n", {}, 5);

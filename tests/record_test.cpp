@@ -1,6 +1,7 @@
 // Formatted records: every row of the carriage-control table, pending '$'
-// and '\', record ends on each kind of unit, column moves on files and on a
-// device, input records with PAD= and non-advancing reads, and the close.
+// and '\', record ends on each kind of unit, the write-out of unbuffered
+// units, column moves on files and on a device, input records with PAD=
+// and non-advancing reads, and the close.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -318,6 +319,44 @@ TEST(Record, ColumnMovesOnADeviceStayInItsBuffer) {
         EXPECT_EQ(vntest::close_unit(), 0);
         p.write_end = 0;  // the unit owned the write end, and CLOSE closed it
         EXPECT_EQ(p.available(), "");
+    }
+}
+
+// What the file holds is read by the host while the unit is open, past the
+// unit's buffer: a record is there once the unit has written it out.
+TEST(Record, UnbufferedUnitWritesEachRecordOutAtItsEnd) {
+    const std::string records[] = {" AB", " CD"};
+    struct written_out_case {
+        const char *what;
+        uint8_t carriage_control;
+        int32_t (*mark)(int32_t unit);  // null: the unit stays buffered
+        std::string after_each[2];      // the file after each record's WRITE
+        std::string after_close;
+    };
+    const std::string list_file = " AB" + le + " CD" + le;
+    const std::string fortran_file = le + "AB" + le + "CD" + le;
+    const written_out_case cases[] = {
+        {"buffered", 0, nullptr, {"", ""}, list_file},
+        {"_vn_set_unbuffered, LIST", 0, _vn_set_unbuffered, {" AB" + le, list_file}, list_file},
+        // The line end of a FORTRAN record waits for the next record's control.
+        {"_vn_set_unbuffered, FORTRAN", 1, _vn_set_unbuffered, {le + "AB", le + "AB" + le + "CD"}, fortran_file},
+        {"_vn_set_device, FORTRAN", 1, _vn_set_device, {le + "AB", le + "AB" + le + "CD"}, fortran_file},
+    };
+    for (const written_out_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::temp_dir dir;
+        std::string path = dir.file("f");
+        ASSERT_TRUE(connect(text_file(path, c.carriage_control)));
+        if (c.mark) ASSERT_EQ(c.mark(10), 0);
+        for (size_t i = 0; i < std::size(records); ++i) {
+            start_write();
+            put(records[i]);
+            _vn_end_output_record();
+            EXPECT_EQ(finish(), 0);
+            EXPECT_EQ(vntest::read_file(path), c.after_each[i]) << "after record " << i + 1;
+        }
+        EXPECT_EQ(vntest::close_unit(), 0);
+        EXPECT_EQ(vntest::read_file(path), c.after_close);
     }
 }
 

@@ -231,6 +231,30 @@ TEST(FortranChars, ConcatenationBuildsTheResultPieceByPiece) {
     vn::stmt.status = 0;
 }
 
+// A negative length counts as 0: a result of no characters takes nothing,
+// and an empty piece puts nothing, however far from 0 the lengths are.
+TEST(FortranChars, ConcatenationWithANegativeLengthWritesNothing) {
+    struct concat_case {
+        int32_t result_len;
+        const char *src;
+        int32_t src_len;
+    };
+    const concat_case cases[] = {
+        {INT32_MIN, "Z", 1},
+        {INT32_MIN, "ABC", 3},
+        {INT32_MIN + 1, "Z", INT32_MAX},
+        {-1, "AB", 2},
+        {3, "ABC", -1},
+        {3, "ABC", INT32_MIN},
+        {INT32_MIN, "A", INT32_MIN},
+    };
+    for (const auto &c : cases) {
+        guarded g;
+        EXPECT_EQ(_vn_strcat(g.bytes + 16, c.result_len, c.src, c.src_len), 0);
+        EXPECT_TRUE(g.untouched_from(0)) << c.result_len << " " << c.src_len;
+    }
+}
+
 TEST(FortranChars, NameOfTheCurrentUnit) {
     EXPECT_EQ(_vn_cmp_name("DATA.TXT", 8), 0);  // no unit selected
     ASSERT_NE(_vn_alocfcb(7, 16), nullptr);

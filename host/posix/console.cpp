@@ -1,6 +1,7 @@
 // Standard handles, console reads and writes, and message boxes on POSIX.
 // What the Win32 calls become here:
-// - a standard handle exists when its descriptor is open (0 otherwise);
+// - a standard handle exists when its descriptor was open as the library
+//   was loaded (0 otherwise);
 // - a message box writes "caption: text" and a line end to standard error
 //   and answers 1 (IDOK), as there is nobody to click it;
 // - alloc_console creates nothing: it succeeds when standard output exists;
@@ -17,10 +18,30 @@
 
 namespace vn::host {
 
-handle std_handle(std_stream which) {
-    int fd = which == std_stream::input ? STDIN_FILENO : which == std_stream::output ? STDOUT_FILENO : STDERR_FILENO;
-    return fcntl(fd, F_GETFD) == -1 ? 0 : handle_of(fd);
+namespace {
+
+// The standard handles the process started with, by std_stream. A file
+// opened later takes the lowest free descriptor, so it would take the number
+// of a stream the process was started without (`prog >&-`), and the library
+// would take it for that stream: write console output into it and never
+// close it. So the three are taken once, as the library (or a program linked
+// with it) is loaded, before anything can open a file; a closed one is
+// filled with the null device, close-on-exec, to keep its number from any
+// file, and stays missing.
+handle standard[3];
+
+__attribute__((constructor(101))) void take_standard_handles() {
+    constexpr int fds[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    for (int i = 0; i < 3; ++i) {
+        if (fcntl(fds[i], F_GETFD) != -1) standard[i] = handle_of(fds[i]);
+        // The lower numbers are all taken by now: open gives this one.
+        else open("/dev/null", O_RDWR | O_CLOEXEC);
+    }
 }
+
+} // namespace
+
+handle std_handle(std_stream which) { return standard[int(which)]; }
 
 // A write that stops part-way is a failure: the caller cannot tell which
 // bytes reached the device.

@@ -86,10 +86,15 @@ const char *device_path(const char *name) {
     return nullptr;
 }
 
-int open_retrying(const char *path, int flags, mode_t mode) {
+// Opens without waiting: a serial line would wait for its carrier, a pipe
+// opened for reading for its first writer, and a program that opens one
+// would hang for ever. Once open, the descriptor waits again in reads and
+// writes, as the record layer expects.
+int open_at_once(const char *path, int flags, mode_t mode) {
     int fd;
-    do fd = ::open(path, flags, mode);
+    do fd = ::open(path, flags | O_NONBLOCK, mode);
     while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -185,9 +190,8 @@ open_result finish_open(int fd, bool writes, file_share share, bool empty) {
 // Devices are shared by nature and never created: a missing one is an
 // error of its own, not a missing file.
 open_result open_device(const char *path, file_access access) {
-    // Without O_NONBLOCK a serial line would wait for its carrier here.
-    int flags = (access == file_access::read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = open_retrying(path, flags, 0);
+    int flags = (access == file_access::read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
+    int fd = open_at_once(path, flags, 0);
     if (fd < 0) {
         uint32_t error = host_error(errno);
         return {0, error == err_file_not_found ? err_device_missing : error};
@@ -197,7 +201,6 @@ open_result open_device(const char *path, file_access access) {
         ::close(fd);
         return {0, err_device_missing};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return {handle_of(fd), 0};
 }
 
@@ -223,7 +226,7 @@ open_result open_file(const char *name, file_access access, file_share share,
     int flags = (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
     if (disposition == file_disposition::must_not_exist) flags |= O_CREAT | O_EXCL;
     else if (disposition != file_disposition::must_exist) flags |= O_CREAT;
-    int fd = open_retrying(name, flags, 0666);
+    int fd = open_at_once(name, flags, 0666);
     if (fd < 0) {
         // An open that may create the file finds it missing only when its
         // directory is: a missing path, as Win32 says, not a missing file.
@@ -304,8 +307,12 @@ int32_t read_file(handle h, void *data, uint32_t n) {
     return int32_t(got);
 }
 
+// Only a regular file, or a link to one, is a file to delete: a device node,
+// a pipe or a socket would be lost for every program that uses it, and a
+// STATUS='REPLACE' that deleted one would make a plain file in its place.
 bool delete_file(const char *name) {
-    if (device_path(name)) return false;
+    struct stat st;
+    if (device_path(name) || ::stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return ::unlink(name) == 0;
 }
 

@@ -104,7 +104,8 @@ int32_t status_from(const std::optional<std::string> &line) {
 
 #ifdef _WIN32
 
-child_process::child_process(const std::string &role, const std::vector<std::string> &args) {
+child_process::child_process(const std::string &role, const std::vector<std::string> &args,
+                             missing_stream missing) {
     std::string exe = program_path();
     std::string cmd;
     append_quoted(cmd, exe);
@@ -129,9 +130,9 @@ child_process::child_process(const std::string &role, const std::vector<std::str
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = in_read;
-    si.hStdOutput = out_write;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdInput = missing == missing_stream::input ? nullptr : in_read;
+    si.hStdOutput = missing == missing_stream::output ? nullptr : out_write;
+    si.hStdError = missing == missing_stream::error ? nullptr : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi{};
     started_ = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     CloseHandle(in_read);
@@ -194,7 +195,8 @@ int child_process::wait() {
 
 #else
 
-child_process::child_process(const std::string &role, const std::vector<std::string> &args) {
+child_process::child_process(const std::string &role, const std::vector<std::string> &args,
+                             missing_stream missing) {
     std::string exe = program_path();
     std::vector<std::string> words{exe, role_option + role};
     words.insert(words.end(), args.begin(), args.end());
@@ -212,8 +214,13 @@ child_process::child_process(const std::string &role, const std::vector<std::str
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // The missing stream's descriptor is closed in the child, whatever the
+    // child would otherwise inherit on it.
+    if (missing == missing_stream::input) posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    else posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    if (missing == missing_stream::output) posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    else posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (missing == missing_stream::error) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
     pid_t pid;
     started_ = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);

@@ -23,9 +23,16 @@ struct child_role {
 // for a role, runs it and returns true with its exit code.
 bool run_child_role(int argc, char **argv, int &exit_code);
 
+// A standard stream a child may be started without, as a shell starts
+// `prog <&-`, `prog >&-` or `prog 2>&-`.
+enum class missing_stream { none, input, output, error };
+
 // A child started by a test. Destroying it ends its input and waits for it.
+// Its standard input and output are pipes to the test, its standard error
+// the test's own, except for the one stream it is started without.
 struct child_process {
-    child_process(const std::string &role, const std::vector<std::string> &args);
+    child_process(const std::string &role, const std::vector<std::string> &args,
+                  missing_stream missing = missing_stream::none);
     ~child_process();
     child_process(const child_process &) = delete;
     child_process &operator=(const child_process &) = delete;
