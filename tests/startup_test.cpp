@@ -37,7 +37,7 @@ const missing_case missing_cases[] = {
 // of a READ(5), which connects the unit.
 int32_t use_console(int32_t unit) {
     if (unit == 6) return vntest::write_record(6, " console");
-    vn::begin_unit_statement(unit, true);
+    vn::begin_unit_statement(vn::stmt, unit, true);
     _vn_release_fcb();
     return vn::stmt.status;
 }
