@@ -1,0 +1,227 @@
+// The error report: the units closed first, the message text with its
+// references, the file, unit and record in error, the source line, and the
+// end of the process with exit code 4; the fallback lines when the message
+// file cannot serve.
+#include <charconv>
+#include <cstring>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "errors/line_composer.h"
+#include "errors/message_file.h"
+#include "errors/report.h"
+#include "host/host.h"
+#include "vunowiod/errors.h"
+#include "vunowiod/messages.h"
+#include "vunowiod/startup.h"
+#include "vunowiod/statement.h"
+
+namespace vn {
+
+namespace {
+
+namespace mf = msgfile;
+
+constexpr int32_t report_exit_code = 4;
+constexpr const char line_end[] = ".\r\n";
+
+struct decimal {
+    char text[24];
+    uint32_t length;
+};
+
+decimal decimal_of(int64_t v) {
+    decimal d;
+    d.length = uint32_t(std::to_chars(d.text, d.text + sizeof d.text, v).ptr - d.text);
+    return d;
+}
+
+void emit_c(const char *text) { _vn_emit_message_string_c(text); }
+
+void emit_number(int64_t v) {
+    decimal d = decimal_of(v);
+    _vn_emit_message_string_f(d.text, int32_t(d.length));
+}
+
+void compose_text(line_composer &c, const char *text) { compose_plain(c, text, uint32_t(std::strlen(text))); }
+
+void compose_number(line_composer &c, int64_t v) {
+    decimal d = decimal_of(v);
+    compose_plain(c, d.text, d.length);
+}
+
+// The references of the record read last ("9.4.1"), between their fragments.
+void compose_references(line_composer &c, const message_file &m) {
+    const uint8_t *refs = m.record + mf::references_at;
+    if (refs[0] == 0) return;
+    compose_text(c, m.fragments[mf::frag_references]);
+    for (uint32_t i = 0; i < mf::reference_count && refs[i]; ++i) {
+        if (i) compose_plain(c, ".", 1);
+        compose_number(c, refs[i]);
+    }
+    switch (m.record[mf::selector_at]) {
+    case 0: compose_text(c, m.fragments[mf::frag_after_refs_0]); break;
+    case 1: compose_text(c, m.fragments[mf::frag_after_refs_1]); break;
+    default: break;
+    }
+}
+
+// ", FILE=name, UNIT=n" and " RECORD=r, POSITION=p" of the unit in error.
+void compose_unit(line_composer &c, const message_file &m, int32_t code) {
+    const vn_fcb *f = io.error_fcb;
+    if (!(code & status_names_file) || !f) return;
+    compose_plain(c, ",", 1);
+    compose_text(c, " FILE=");
+    compose_plain(c, f->name, f->name_length);
+    if (f->unit != unit_internal) {
+        compose_text(c, ", UNIT=");
+        if (f->unit == unit_console_in || f->unit == unit_console_out) compose_plain(c, "*", 1);
+        else compose_number(c, f->unit == unit_detached ? f->line_length : f->unit);
+    }
+    if (code & status_names_record) {
+        compose_text(c, " RECORD=");
+        compose_number(c, f->record_number);
+        compose_text(c, m.fragments[mf::frag_position]);
+        compose_number(c, io.error_pos);
+    }
+}
+
+// The report from the message file; false when a text's escape is unknown.
+bool compose_report(line_composer &c, const message_file &m, int32_t code) {
+    record_text t = message_text(m);
+    if (!compose(c, m, t.text, t.length)) return false;
+    compose_references(c, m);
+    compose_unit(c, m, code);
+    compose_flush(c);
+    const error_location &at = process.error_at;
+    if (at.line != 0) {
+        compose_text(c, line_end);
+        compose_text(c, m.fragments[mf::frag_line]);
+        compose_number(c, at.line);
+        compose_text(c, m.fragments[mf::frag_line_of]);
+        if (at.file) compose_text(c, at.file);
+    }
+    if (!options.traceback) compose_text(c, line_end);
+    compose_flush(c);
+    return true;
+}
+
+void call_main_error_hook() {
+    _vn_main_error(process.error_at.site, process.error_at.frame, 0);
+}
+
+[[noreturn]] void end_process() {
+    _vn_exitdos(report_exit_code);
+    // The exit function returned, or the process is already ending.
+    host::exit_process(report_exit_code);
+}
+
+} // namespace
+
+void report_error(statement &s, int32_t code) {
+    int32_t n = code & status_message_mask;
+    s.status = 0;
+    _vn_stop1(nullptr, 0);
+    int64_t shown = n + 1;
+    message_file &m = messages;
+    open_message_file(s, m);
+    line_composer c{{}, 0, process.report_width};
+    switch (m.state) {
+    case message_file_state::ready:
+        if (!read_message(s, m, uint32_t(n))) {
+            emit_c("Missing error text, error # ");
+            emit_number(shown);
+        } else if (!compose_report(c, m, code)) {
+            compose_flush(c);
+            emit_c("Error # ");
+            emit_number(shown);
+            call_main_error_hook();
+            _vn_finish_message();
+            end_process();
+        }
+        break;
+    case message_file_state::incompatible:
+        emit_c("Incompatible error file \"VUNO.EER\", error # ");
+        emit_number(shown);
+        break;
+    default:
+        emit_c("Cannot open error file \"VUNO.EER\", error # ");
+        emit_number(shown);
+        break;
+    }
+    call_main_error_hook();
+    s.unit = nullptr;
+    _vn_finish_message();
+    end_process();
+}
+
+void report_statement_result(statement &s, int16_t code) {
+    switch (code) {
+    case st_end_of_file: report_error(s, st_report_end_of_file);
+    case st_end_of_record: report_error(s, st_report_end_of_record);
+    default: report_error(s, code);
+    }
+}
+
+} // namespace vn
+
+namespace {
+
+void set_location(uintptr_t site, uintptr_t frame) {
+    vn::process.error_at.site = site;
+    vn::process.error_at.frame = frame;
+}
+
+// Any negative code asks for the text of end of file.
+constexpr int32_t end_of_file_message = vn::st_report_end_of_file & vn::status_message_mask;
+
+} // namespace
+
+extern "C" {
+
+VN_API void _vn_emit_error(int32_t code) { vn::report_error(vn::stmt, code); }
+
+VN_API void _vn_absolute_error(int32_t code) { vn::report_error(vn::stmt, code); }
+
+VN_API void _vn_exception(int32_t code, uintptr_t site, uintptr_t frame) {
+    set_location(site, frame);
+    vn::report_error(vn::stmt, code);
+}
+
+VN_API int32_t _vn_io_emit_err(int16_t code) {
+    if (code == 0) return 0;
+    vn::report_statement_result(vn::stmt, code);
+}
+
+VN_API void _vn_rt_io_error(int32_t code, uintptr_t site, uintptr_t frame) {
+    set_location(site, frame);
+    _vn_io_emit_err(int16_t(code));
+}
+
+VN_API void _vn_main_error(uintptr_t, uintptr_t, uint32_t) {}
+
+VN_API void _vn_iostat_msg_subroutine(const int32_t *iostat, char *buffer, int32_t length) {
+    if (!buffer || length < 1) return;
+    vn::statement &s = vn::stmt;
+    vn::message_file &m = vn::messages;
+    vn::open_message_file(s, m);
+    int32_t code = iostat ? *iostat : 0;
+    uint32_t record = uint32_t(code < 0 ? end_of_file_message : code & vn::status_message_mask);
+    uint32_t n = 0;
+    const char *text = nullptr;
+    if (m.state == vn::message_file_state::ready && vn::read_message(s, m, record)) {
+        vn::record_text t = vn::message_text(m);
+        text = t.text;
+        n = t.length;
+        // The text a program sees ends before its first escape.
+        const void *escape = std::memchr(text, '%', n);
+        if (escape && escape != text) n = uint32_t(static_cast<const char *>(escape) - text);
+    }
+    uint32_t copied = n < uint32_t(length) ? n : uint32_t(length);
+    if (copied) std::memcpy(buffer, text, copied);
+    std::memset(buffer + copied, ' ', size_t(uint32_t(length) - copied));
+    vn::close_message_file(s, m);
+}
+
+} // extern "C"
