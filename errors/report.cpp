@@ -133,7 +133,7 @@ void report_error(statement &s, int32_t code) {
             emit_c("Missing error text, error # ");
             emit_number(shown);
         } else if (!compose_report(c, m, code)) {
-            compose_flush(c);
+            // What the line holds is dropped with the report.
             emit_c("Error # ");
             emit_number(shown);
             call_main_error_hook();
