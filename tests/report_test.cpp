@@ -110,6 +110,22 @@ struct child_dir {
     void copy_built(const std::string &name = "vuno.eer") const { vntest::write_file(dir.file(name), vntest::built_file()); }
 };
 
+// Runs role in a fresh directory that holds this message file.
+vntest::run_result run_with(const vntest::message_image &m, const std::string &role,
+                            const std::vector<std::string> &args = {}) {
+    child_dir d;
+    m.write(d.dir.file("vuno.eer"));
+    return run_in(role, d.dir.path, vntest::no_path, args);
+}
+
+// The same with a message file of these records.
+vntest::run_result with_texts(const std::vector<std::pair<uint32_t, std::string>> &records, const std::string &role,
+                              const std::vector<std::string> &args = {}) {
+    vntest::message_image m;
+    for (const auto &[n, text] : records) m.text(n, text);
+    return run_with(m, role, args);
+}
+
 std::string cannot_open(int shown) { return "Cannot open error file \"VUNO.EER\", error # " + std::to_string(shown); }
 
 TEST(Report, OpenOfAMissingFileWithTheBuiltMessageFile) {
@@ -130,21 +146,17 @@ TEST(Report, WithoutAMessageFileOneLineWithTheNumberPlusOne) {
 }
 
 TEST(Report, AHeaderThatDiffersInItsTenthByteIsIncompatible) {
-    child_dir d;
     vntest::message_image m;
     m.record(0)[9] = '1';
-    m.write(d.dir.file("vuno.eer"));
-    vntest::run_result r = run_in("emit", d.dir.path, vntest::no_path, {"16516"});
+    vntest::run_result r = run_with(m, "emit", {"16516"});
     EXPECT_EQ(r.out, "Incompatible error file \"VUNO.EER\", error # 133");
     EXPECT_EQ(r.code, report_exit);
 }
 
 TEST(Report, FragmentRecordsMissingMakeTheFileIncompatible) {
-    child_dir d;
     vntest::message_image m;
     m.bytes.resize(200 * mf::record_size);
-    m.write(d.dir.file("vuno.eer"));
-    vntest::run_result r = run_in("emit", d.dir.path, vntest::no_path, {"5"});
+    vntest::run_result r = run_with(m, "emit", {"5"});
     EXPECT_EQ(r.out, "Incompatible error file \"VUNO.EER\", error # 6");
 }
 
@@ -207,28 +219,20 @@ TEST(Report, ComposedMessages) {
         {"references, any other selector", "T", {200, 1, 2, 3}, 7, "T (see 200.1.2.3.\r\n"},
     };
     for (const auto &c : cases) {
-        child_dir d;
         vntest::message_image m;
         m.text(5, c.text, c.refs, c.selector);
         m.text(262, " (see ");
         m.text(264, "<refs0>");
         m.text(265, "<refs1>");
         m.text(267, "<13>");
-        m.write(d.dir.file("vuno.eer"));
-        vntest::run_result r = run_in("emit", d.dir.path, vntest::no_path, {"5"});
+        vntest::run_result r = run_with(m, "emit", {"5"});
         EXPECT_EQ(r.out, c.shown) << c.what;
         EXPECT_EQ(r.code, report_exit) << c.what;
     }
 }
 
 TEST(Report, TheSourceLineOfALocatedCheck) {
-    child_dir d;
-    vntest::message_image m;
-    m.text(15, "Bounds");
-    m.text(257, "At line ");
-    m.text(256, " in ");
-    m.write(d.dir.file("vuno.eer"));
-    vntest::run_result r = run_in("located", d.dir.path, vntest::no_path);
+    vntest::run_result r = with_texts({{15, "Bounds"}, {257, "At line "}, {256, " in "}}, "located");
     EXPECT_EQ(r.out, "Bounds.\r\nAt line 120 in A.F90.\r\n");
     EXPECT_EQ(r.code, report_exit);
 }
@@ -236,34 +240,21 @@ TEST(Report, TheSourceLineOfALocatedCheck) {
 // A long FILE= name: the remainder after a cut starts with its kept blank,
 // then more non-blanks than the width holds; it is cut at the width.
 TEST(Report, ALongFileNameIsCutAtTheWidth) {
-    child_dir d;
-    vntest::message_image m;
-    m.text(132, "Formatted transfer on an unformatted unit");
-    m.write(d.dir.file("vuno.eer"));
-    const std::string name(100, 'n');
-    vntest::run_result r = run_in("wrong_form", d.dir.path, vntest::no_path, {name});
+    vntest::run_result r =
+        with_texts({{132, "Formatted transfer on an unformatted unit"}}, "wrong_form", {std::string(100, 'n')});
     EXPECT_EQ(r.out, "Formatted transfer on an unformatted unit,\r\n FILE=" + std::string(73, 'n') + "\r\n" +
                          std::string(27, 'n') + ", UNIT=10.\r\n");
     EXPECT_EQ(r.code, report_exit);
 }
 
 TEST(Report, EndOfFileNamesFileUnitAndRecord) {
-    child_dir d;
-    vntest::message_image m;
-    m.text(93, "End of file");
-    m.text(260, ", POS=");
-    m.write(d.dir.file("vuno.eer"));
-    vntest::run_result r = run_in("end_of_file", d.dir.path, vntest::no_path);
+    vntest::run_result r = with_texts({{93, "End of file"}, {260, ", POS="}}, "end_of_file");
     EXPECT_EQ(r.out, "End of file, FILE=empty.txt, UNIT=10 RECORD=1, POS=0.\r\n");
     EXPECT_EQ(r.code, report_exit);
 }
 
 TEST(Report, TheReportKeepsTo255Characters) {
-    child_dir d;
-    vntest::message_image m;
-    m.text(132, std::string(140, 't'));
-    m.write(d.dir.file("vuno.eer"));
-    vntest::run_result r = run_in("wrong_form", d.dir.path, vntest::no_path, {std::string(200, 'n')});
+    vntest::run_result r = with_texts({{132, std::string(140, 't')}}, "wrong_form", {std::string(200, 'n')});
     EXPECT_EQ(r.out.size(), 255u);
     EXPECT_EQ(r.out.substr(0, 81), std::string(79, 't') + "\r\n");
 }
