@@ -53,16 +53,18 @@ inline constexpr uint16_t fpu_initial_control = 0x3FF;
 inline constexpr int32_t report_width_console = 79;
 inline constexpr int32_t report_width_windowed = 999;
 
+// Every member has its initial value here, so that the state is constant
+// initialised: the library's attach may run before any dynamic initialiser.
 struct process_state {
-    error_location error_at;
+    error_location error_at{};
     int32_t report_width = report_width_console;  // wrap width of error reports
     uint16_t fpu_control = fpu_initial_control;   // the control word to load
-    uint16_t fpu_saved_status;                    // exception flags read but not yet answered
-    int32_t math_error;                           // the last intrinsic's internal error number
-    uintptr_t traceback_top;                      // where a traceback's stack walk ends
-    uintptr_t stack_limit;                        // Win32s: the lowest stack address a frame may use
-    uint8_t exiting;                              // an exit is in progress
-    uint8_t in_shutdown;                          // the exit was started by the shutdown hook
+    uint16_t fpu_saved_status = 0;                // exception flags read but not yet answered
+    int32_t math_error = 0;                       // the last intrinsic's internal error number
+    uintptr_t traceback_top = 0;                  // where a traceback's stack walk ends
+    uintptr_t stack_limit = 0;                    // Win32s: the lowest stack address a frame may use
+    uint8_t exiting = 0;                          // an exit is in progress
+    uint8_t in_shutdown = 0;                      // the exit was started by the shutdown hook
 };
 extern process_state process;
 

@@ -12,7 +12,7 @@ namespace vn {
 statement stmt{};
 io_state io{};
 run_options options;
-process_state process;
+constinit process_state process;
 
 } // namespace vn
 

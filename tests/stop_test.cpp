@@ -155,6 +155,18 @@ TEST(Stop, LargeFramesAreTouchedPageByPage) {
     }
 }
 
+// Loading the library sets the floating-point unit up with every exception
+// masked (the option block has not been passed yet).
+TEST(Stop, AttachMasksEveryException) {
+    vn::host::fpu_load_control(0x37F & ~0x04);
+    {
+        vntest::loaded_library lib(VN_SHARED_LIB);
+        ASSERT_NE(lib.handle, nullptr) << lib.error;
+        EXPECT_EQ(vn::host::fpu_control() & 0x3F, 0x3F);
+    }
+    vn::host::fpu_load_control(vn::fpu_initial_control);
+}
+
 // Unloading the library writes what its units still hold.
 TEST(Stop, DetachWritesBufferedRecords) {
     vntest::temp_dir dir;
