@@ -155,6 +155,31 @@ TEST(Stop, LargeFramesAreTouchedPageByPage) {
     }
 }
 
+#ifndef _WIN32
+// A windowed program shows STOP and PAUSE texts in message boxes: the first
+// 79 characters, with their captions. Here the host's box is a line on
+// standard error (on Win32 it would wait for a click).
+TEST(Stop, WindowedProgramsShowBoxes) {
+    const std::string hundred(100, 'w');
+    struct box_case {
+        const char *what;
+        int32_t (*show)(const char *, int32_t);
+        std::string shown;
+    };
+    const box_case cases[] = {
+        {"STOP", _vn_stop1, "STOP STATEMENT: " + hundred.substr(0, 79) + "\n"},
+        {"PAUSE", _vn_pause1, "PAUSE: " + hundred.substr(0, 79) + "\n"},
+    };
+    vn::io.console_mode = 0;
+    for (const auto &c : cases) {
+        std::string err = vntest::capture_standard(vntest::standard_stream::error,
+                                                   [&] { c.show(hundred.data(), int32_t(hundred.size())); });
+        EXPECT_EQ(err, c.shown) << c.what;
+    }
+    vn::io.console_mode = 1;
+}
+#endif
+
 // Loading the library sets the floating-point unit up with every exception
 // masked (the option block has not been passed yet).
 TEST(Stop, AttachMasksEveryException) {
