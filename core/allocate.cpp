@@ -125,6 +125,15 @@ void deallocate_one(descriptor *d, int32_t kind, first_error &e) {
     d->data = 0;
 }
 
+// Takes the objects of a call, `words` of its count words each, in order;
+// all are taken, and the first error is the call's.
+template <typename Take>
+int32_t each_object(int32_t count, int32_t words, va_list &ap, Take take) {
+    first_error e;
+    for (int32_t i = 0; i + words <= count; i += words) take(ap, e);
+    return e.code;
+}
+
 // The pointer joins the target's ring just before the target.
 void join_ring(descriptor *p, descriptor *target) {
     descriptor *m = predecessor(target);
@@ -141,28 +150,26 @@ extern "C" {
 VN_API int32_t _vn_agetmem(int32_t count, ...) {
     va_list ap;
     va_start(ap, count);
-    vn::first_error e;
-    for (int32_t i = 0; i + vn::words_per_allocation <= count; i += vn::words_per_allocation) {
-        auto *d = va_arg(ap, vn_descriptor *);
-        int32_t size = va_arg(ap, int32_t), check = va_arg(ap, int32_t);
-        int32_t zero_fill = va_arg(ap, int32_t), kind = va_arg(ap, int32_t);
+    int32_t code = vn::each_object(count, vn::words_per_allocation, ap, [](va_list &args, vn::first_error &e) {
+        auto *d = va_arg(args, vn_descriptor *);
+        int32_t size = va_arg(args, int32_t), check = va_arg(args, int32_t);
+        int32_t zero_fill = va_arg(args, int32_t), kind = va_arg(args, int32_t);
         if (d) vn::allocate_one(d, size, check, zero_fill, kind, e);
-    }
+    });
     va_end(ap);
-    return e.code;
+    return code;
 }
 
 VN_API int32_t _vn_afremem(int32_t count, ...) {
     va_list ap;
     va_start(ap, count);
-    vn::first_error e;
-    for (int32_t i = 0; i + vn::words_per_deallocation <= count; i += vn::words_per_deallocation) {
-        auto *d = va_arg(ap, vn_descriptor *);
-        int32_t kind = va_arg(ap, int32_t);
+    int32_t code = vn::each_object(count, vn::words_per_deallocation, ap, [](va_list &args, vn::first_error &e) {
+        auto *d = va_arg(args, vn_descriptor *);
+        int32_t kind = va_arg(args, int32_t);
         if (d) vn::deallocate_one(d, kind, e);
-    }
+    });
     va_end(ap);
-    return e.code;
+    return code;
 }
 
 VN_API int32_t _vn_alocerr(void) { return vn::st_allocation_error; }

@@ -1,13 +1,11 @@
 // The entries of compiled code's run-time checks and of the mathematical
 // intrinsics: each reports its message number and ends the process; the
-// located ones record their caller, line and file first. Also the status
-// hand-over after a statement without IOSTAT= and the location bookkeeping.
+// located ones record their caller, line and file first.
 #include "core/state.h"
 #include "core/status.h"
 #include "errors/location.h"
 #include "errors/report.h"
 #include "vunowiod/checks.h"
-#include "vunowiod/errors.h"
 
 namespace vn {
 
@@ -69,17 +67,5 @@ extern "C" {
 [[gnu::noinline]] VN_API void _vn_vect_len_error(void) { unlocated(vn::st_vector_length); }
 
 [[gnu::noinline]] VN_API void _vn_intrin_error(int32_t code) { unlocated(code); }
-
-[[gnu::noinline]] VN_API void _vn_ioerr(int32_t status) {
-    if (status == 0) return;
-    _vn_rt_io_error(status, vn::call_site(__builtin_return_address(0)), vn::caller_frame(__builtin_frame_address(0)));
-}
-
-[[gnu::noinline]] VN_API void _vn_intrin_stat(int32_t line, char *file) {
-    vn::record_location(vn::call_site(__builtin_return_address(0)), vn::caller_frame(__builtin_frame_address(0)), line,
-                        file);
-}
-
-[[gnu::noinline]] VN_API void _vn_clear_intrin_stat(void) { vn::record_location(0, 0, 0, nullptr); }
 
 } // extern "C"
