@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/fcb.h"
-#include "core/state.h"
 #include "errors/message_file.h"
 #include "host/host.h"
 #include "vunowiod/environment.h"
@@ -14,6 +13,8 @@
 
 namespace vn {
 
+// Only the fragment between line number and file name has a text before
+// the file is loaded.
 message_file messages = {message_file_state::not_opened, nullptr, {}, {{' ', 'o', 'f', ' ', '\0'}}};
 
 namespace {

@@ -22,10 +22,10 @@ namespace {
 
 constexpr int32_t report_exit_code = 4;
 
-void emit_c(const char *text) { _vn_emit_message_string_c(text); }
-
-void emit_number(int64_t v) {
-    decimal d = decimal_of(v);
+// A line without the message file's help: the text and the number shown.
+void emit_plain(const char *text, int64_t shown) {
+    _vn_emit_message_string_c(text);
+    decimal d = decimal_of(shown);
     _vn_emit_message_string_f(d.text, int32_t(d.length));
 }
 
@@ -51,25 +51,15 @@ void report_error(statement &s, int32_t code) {
     line_composer c{{}, 0, process.report_width};
     switch (m.state) {
     case message_file_state::ready:
-        if (!read_message(s, m, uint32_t(n))) {
-            emit_c("Missing error text, error # ");
-            emit_number(shown);
-        } else if (!compose_report(c, m, code)) {
-            // What the line holds is dropped with the report.
-            emit_c("Error # ");
-            emit_number(shown);
-            call_main_error_hook();
-            _vn_finish_message();
-            end_process();
-        }
+        if (!read_message(s, m, uint32_t(n))) emit_plain("Missing error text, error # ", shown);
+        // An unknown escape abandons the report: what the line holds is dropped.
+        else if (!compose_report(c, m, code)) emit_plain("Error # ", shown);
         break;
     case message_file_state::incompatible:
-        emit_c("Incompatible error file \"VUNO.EER\", error # ");
-        emit_number(shown);
+        emit_plain("Incompatible error file \"VUNO.EER\", error # ", shown);
         break;
     default:
-        emit_c("Cannot open error file \"VUNO.EER\", error # ");
-        emit_number(shown);
+        emit_plain("Cannot open error file \"VUNO.EER\", error # ", shown);
         break;
     }
     call_main_error_hook();
