@@ -86,6 +86,32 @@ int end_of_file_main(const std::vector<std::string> &a) {
 }
 const vntest::child_role end_of_file("end_of_file", end_of_file_main);
 
+// READ(*,'(I5)') N of a line that is no number, without ERR=.
+int console_read_main(const std::vector<std::string> &a) {
+    vntest::enter_child(a);
+    static const vntest::bytes fmt = vntest::compile("(I5)");
+    int32_t n = 0;
+    _vn_intzf(-32763, fmt.data(), uint32_t(fmt.size()), nullptr, 0, 0);
+    _vn_inint4(&n, 1);
+    _vn_ioerr(_vn_indnf());
+    return 0;
+}
+const vntest::child_role console_read("console_read", console_read_main);
+
+// WRITE(C,'(A/A)') 'ab', 'cd' with C one element long: past its end.
+int internal_write_main(const std::vector<std::string> &a) {
+    vntest::enter_child(a);
+    static const vntest::bytes fmt = vntest::compile("(A/A)");
+    char variable[4];
+    int32_t records = 1;
+    _vn_ncode(0, fmt.data(), 1, &records, variable, sizeof variable);
+    _vn_otchr("ab", 2, 1);
+    _vn_otchr("cd", 2, 1);
+    _vn_ioerr(_vn_otdnf());
+    return 0;
+}
+const vntest::child_role internal_write("internal_write", internal_write_main);
+
 // Three records to a file or the console, then STOP or an error report.
 int write_then_main(const std::vector<std::string> &a) {
     std::vector<std::string> args = vntest::enter_child(a);
@@ -112,18 +138,18 @@ struct child_dir {
 
 // Runs role in a fresh directory that holds this message file.
 vntest::run_result run_with(const vntest::message_image &m, const std::string &role,
-                            const std::vector<std::string> &args = {}) {
+                            const std::vector<std::string> &args = {}, const std::string &input = "") {
     child_dir d;
     m.write(d.dir.file("vuno.eer"));
-    return run_in(role, d.dir.path, vntest::no_path, args);
+    return run_in(role, d.dir.path, vntest::no_path, args, input);
 }
 
 // The same with a message file of these records.
 vntest::run_result with_texts(const std::vector<std::pair<uint32_t, std::string>> &records, const std::string &role,
-                              const std::vector<std::string> &args = {}) {
+                              const std::vector<std::string> &args = {}, const std::string &input = "") {
     vntest::message_image m;
     for (const auto &[n, text] : records) m.text(n, text);
-    return run_with(m, role, args);
+    return run_with(m, role, args, input);
 }
 
 std::string cannot_open(int shown) { return "Cannot open error file \"VUNO.EER\", error # " + std::to_string(shown); }
@@ -251,6 +277,19 @@ TEST(Report, EndOfFileNamesFileUnitAndRecord) {
     vntest::run_result r = with_texts({{93, "End of file"}, {260, ", POS="}}, "end_of_file");
     EXPECT_EQ(r.out, "End of file, FILE=empty.txt, UNIT=10 RECORD=1, POS=0.\r\n");
     EXPECT_EQ(r.code, report_exit);
+}
+
+// The units that stand for "*" are named so; the internal-file unit has no number.
+TEST(Report, ConsoleAndInternalUnits) {
+    vntest::run_result console = with_texts({{112, "Bad number"}, {260, ", POS="}}, "console_read", {}, "abc\n");
+    EXPECT_EQ(console.out.rfind("Bad number, FILE=", 0), 0u) << console.out;
+    EXPECT_NE(console.out.find(", UNIT=* RECORD=1, POS="), std::string::npos) << console.out;
+    EXPECT_EQ(console.code, report_exit);
+    vntest::run_result internal = with_texts({{93, "Past the end"}, {260, ", POS="}}, "internal_write");
+    EXPECT_EQ(internal.out.rfind("Past the end, FILE=", 0), 0u) << internal.out;
+    EXPECT_EQ(internal.out.find("UNIT="), std::string::npos) << internal.out;
+    EXPECT_NE(internal.out.find(" RECORD="), std::string::npos) << internal.out;
+    EXPECT_EQ(internal.code, report_exit);
 }
 
 TEST(Report, TheReportKeepsTo255Characters) {
