@@ -33,7 +33,9 @@ asan:
 	$(CMAKE) --build $(BUILD)/asan -j $(JOBS)
 
 run: release
-	@cd $(BUILD)/release/examples && ./report_demo && echo '--- report.txt:' && cat report.txt
+	@cd $(BUILD)/release/examples && ./report_demo && echo '--- report.txt:' && cat report.txt && \
+	  echo '--- with an argument (OPEN of a missing file, STATUS='"'OLD'"'):' && \
+	  { PATH=.. ./report_demo missing; code=$$?; echo; echo "exit code $$code"; }
 
 install: release
 	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX)

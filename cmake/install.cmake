@@ -17,12 +17,8 @@ else()
 endif()
 
 # The message file goes where the library itself goes (on Windows, beside
-# the DLL on PATH). The tree has none yet; the change that adds it sets this
-# variable's default to its path.
-set(VN_MESSAGE_FILE "" CACHE FILEPATH "Message file installed beside the library as vuno.eer (empty: none)")
-if(VN_MESSAGE_FILE)
-  install(FILES ${VN_MESSAGE_FILE} DESTINATION ${VN_RUNTIME_DIR} RENAME vuno.eer)
-endif()
+# the DLL on PATH), under the name the library looks for first.
+install(FILES ${VN_MESSAGE_FILE} DESTINATION ${VN_RUNTIME_DIR} RENAME vuno.eer)
 
 set(VN_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vunowiod)
 install(EXPORT vunowiod-targets NAMESPACE vunowiod:: FILE vunowiodConfig.cmake

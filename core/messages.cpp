@@ -2,6 +2,7 @@
 // output in a console program, a message box in a windowed one.
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/state.h"
 #include "host/host.h"
 #include "vunowiod/messages.h"
@@ -19,8 +20,17 @@ struct message_buffer {
 };
 message_buffer message;
 
-vn::host::handle console_output() {
-    return vn::io.std_out ? vn::io.std_out : vn::host::std_handle(vn::host::std_stream::output);
+// The first min(length, 79) characters of a text, terminated.
+struct short_text {
+    char text[display_limit + 1];
+};
+
+short_text first_characters(const char *text, int32_t length) {
+    short_text t;
+    int32_t n = text && length > 0 ? (length < display_limit ? length : display_limit) : 0;
+    if (n > 0) std::memcpy(t.text, text, size_t(n));
+    t.text[n] = '\0';
+    return t;
 }
 
 void terminate_text() {
@@ -28,6 +38,18 @@ void terminate_text() {
 }
 
 } // namespace
+
+namespace vn {
+
+host::handle console_output() { return io.std_out ? io.std_out : host::std_handle(host::std_stream::output); }
+
+void show_in_box(const char *text, int32_t length, const char *caption) {
+    host::message_box(nullptr, first_characters(text, length).text, caption, host::mb_setforeground);
+}
+
+} // namespace vn
+
+using vn::console_output;
 
 VN_API void _vn_emit_message_string_c(const char *text) {
     if (!text) return;
@@ -59,11 +81,7 @@ VN_API void _vn_finish_message(void) {
 }
 
 VN_API int32_t _vn_display(const char *text, int32_t length) {
-    char shown[display_limit + 1];
-    int32_t n = text && length > 0 ? (length < display_limit ? length : display_limit) : 0;
-    if (n > 0) std::memcpy(shown, text, size_t(n));
-    shown[n] = '\0';
-    return _vn_MessageBox(nullptr, shown, nullptr, 0);
+    return _vn_MessageBox(nullptr, first_characters(text, length).text, nullptr, 0);
 }
 
 VN_API int32_t _vn_MessageBox(void *window, const char *text, const char *caption, uint32_t type) {

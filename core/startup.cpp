@@ -24,8 +24,6 @@ struct host_facts {
 };
 host_facts host_info;
 
-
-
 } // namespace
 
 extern "C" {
@@ -46,6 +44,8 @@ VN_API void _vn_console_main(void) {
 
 VN_API int32_t _vn_WinMain(uintptr_t instance, uintptr_t, const char *, int32_t) {
     _vn_instance = instance;
+    // Message boxes wrap their own lines.
+    vn::process.report_width = vn::report_width_windowed;
     return 0;
 }
 

@@ -13,6 +13,7 @@ namespace vn {
 statement stmt{};
 io_state io{};
 run_options options;
+constinit process_state process;
 
 int32_t check_for_io(statement &s) {
     s.status = 0;

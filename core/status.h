@@ -98,9 +98,47 @@ enum : int32_t {
     // formatted READ statements (16562 above: a bad ADVANCE= value)
     st_advance_yes_size = 16563,         // ADVANCE='YES' with SIZE= or EOR=
     st_list_input_unavailable = 16583,   // list-directed READ in a build without the list-directed value reader
+
+    // error reports: the codes a report shows for a statement's end conditions
+    st_report_end_of_file = 18525,     // end of file reported without END= (message 93, file, unit and record)
+    st_report_end_of_record = 22620,   // end of record reported without EOR= (message 92, file, unit and record)
+
+    // start-up, checks of compiled code and mathematical intrinsics (the code is the message number)
+    st_stack_overflow = 1,             // a frame does not fit above the stack limit
+    st_alternate_return = 13,          // alternate return index out of range
+    st_substring_bounds = 14,          // substring bounds outside the string
+    st_array_bounds = 15,              // array reference outside its bounds
+    st_fatal_no_memory = 16,           // allocation that ends the program on failure found no memory
+    st_do_increment_zero = 18,         // DO loop with an increment of zero
+    st_negative_dimension = 19,        // array declared with a negative extent
+    st_cabs_error = 20,                // ABS of a complex value overflows
+    st_sqrt_error = 21,                // SQRT of a negative real, or of a complex argument that fails
+    st_log_error = 24,                 // LOG of zero or of a negative value
+    st_log10_error = 25,               // LOG10 of zero or of a negative value
+    st_cexp_error = 26,                // EXP of a complex value overflows
+    st_exp_error = 27,                 // EXP overflows, or ** has no defined result
+    st_csin_error = 28,                // SIN of a complex value overflows
+    st_ccos_error = 29,                // COS of a complex value overflows
+    st_cosh_error = 32,                // COSH overflows
+    st_sinh_error = 33,                // SINH overflows
+    st_log10_domain = 33,              // internal error number: _vn_log10 of a negative value or -0
+    st_asin_error = 34,                // ASIN of a value outside -1 to 1
+    st_acos_error = 35,                // ACOS of a value outside -1 to 1
+    st_complex_divide = 39,            // complex division by zero
+    st_vector_length = 192,            // vector operands of different lengths
+    st_pointer_length = 205,           // pointer assignment between character lengths that differ
+    st_shape_mismatch = 209,           // array operands of different shapes
+    st_assigned_goto = 210,            // assigned GO TO to a label not in its list
+
+    // ALLOCATE, DEALLOCATE and pointer association
+    st_already_allocated = 165,        // ALLOCATE with check of an object that is allocated
+    st_not_allocated = 166,            // DEALLOCATE of an unallocated object, or of storage it does not own
+    st_allocation_error = 167,         // the code of _vn_alocerr
+    st_allocate_no_memory = 168,       // the heap cannot supply the storage
 };
 
 // Bits of a status code that the report and the record layer look at.
+inline constexpr int32_t status_message_mask = 0xFF;  // the message number
 inline constexpr int32_t status_names_file = 1 << 14;
 inline constexpr int32_t status_ends_record = 1 << 12;
 inline constexpr int32_t status_names_record = 1 << 11;

@@ -68,15 +68,6 @@ constexpr struct digit_pairs {
     }
 } pairs;
 
-// log10(a) as the x87 forms it: log10(2) times the base-2 logarithm, in one
-// instruction.
-long double log10_extended(long double a) {
-    long double lg2, r;
-    asm("fldlg2" : "=t"(lg2));
-    asm("fyl2x" : "=t"(r) : "0"(a), "u"(lg2) : "st(1)");
-    return r;
-}
-
 // The constants the estimate and the generator use are doubles, as in the
 // arithmetic they reproduce (an extended 1e-5 or 1e307 would move a few
 // boundary cases).
@@ -108,6 +99,15 @@ char *put_piece_digits(char *t, uint32_t p, int32_t c) {
 }
 
 } // namespace
+
+// log10(a) as the x87 forms it: log10(2) times the base-2 logarithm, in one
+// instruction.
+long double log10_extended(long double a) {
+    long double lg2, r;
+    asm("fldlg2" : "=t"(lg2));
+    asm("fyl2x" : "=t"(r) : "0"(a), "u"(lg2) : "st(1)");
+    return r;
+}
 
 long double dpowuw(long double x, int32_t n) {
     if (n < 0) return 1.0L / squaring_power(x, 0u - uint32_t(n));

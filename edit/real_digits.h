@@ -42,6 +42,10 @@ int32_t load_real(item_type type, const uint8_t *element, real_element &out);
 int32_t estimate_exponent(double value);
 int32_t estimate_exponent_by_log(double value);
 
+// log10(a) as the x87 forms it: log10(2) times the base-2 logarithm, in one
+// instruction (+0 gives -infinity and raises the zero-divide flag).
+long double log10_extended(long double a);
+
 // Digits of one element, rounded to the requested number.
 struct real_digits {
     char text[24];    // the digits, NUL-terminated: at most the limit plus a carry digit

@@ -15,12 +15,18 @@
        CALL GETENV('HOME', HOME)
        WRITE(*,'(2A)') ' home is ', HOME
        WRITE(*,'(A)') ' report.txt written'
+       IF (IARGC() > 0) OPEN(11, FILE='missing.dat', STATUS='OLD')
        STOP 'done'
        END
+
+   Run with an argument, it opens a file that does not exist without
+   IOSTAT=: the library reports the error (its text from VUNO.EER, found in
+   the current directory or on PATH) and ends the program with exit code 4.
 */
 #include <math.h>
 #include <string.h>
 
+#include "vunowiod/checks.h"
 #include "vunowiod/connect.h"
 #include "vunowiod/environment.h"
 #include "vunowiod/format.h"
@@ -31,17 +37,12 @@
 static const uint8_t fmt_a[] = {1, 0, 0, 16};                  /* (A) */
 static const uint8_t fmt_2a[] = {0x81, 2, 0, 0, 16};           /* (2A) */
 
-static int32_t check(int32_t status) {
-    if (status != 0) {
-        /* Without IOSTAT= compiled code would hand the status to the error
-           report; the example just stops. */
-        _vn_stop1("I/O error", 9);
-        _vn_exitdos(4);
-    }
-    return status;
-}
+/* Without IOSTAT= compiled code hands every status to the error report,
+   which returns only for 0. */
+static void check(int32_t status) { _vn_ioerr(status); }
 
-int main(void) {
+int main(int argc, char **argv) {
+    (void)argv;
     int32_t options[16] = {0, 4096};
     _vn_console_main();
     _vn_setup_flg2rt(options);
@@ -85,6 +86,10 @@ int main(void) {
     _vn_ontzf(-32762, fmt_a, sizeof fmt_a, 0);
     _vn_otchr(done, (uint32_t)strlen(done), 1);
     check(_vn_otdnf());
+
+    if (argc > 1)
+        check(_vn_open(11, "missing.dat", 11, "OLD", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                       0, 0, 0, 0, 0, 0, 0));
 
     _vn_stop1("done", 4);
     _vn_exitdos(0);

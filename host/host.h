@@ -59,6 +59,33 @@ const char *command_line();
 // Ends the process.
 [[noreturn]] void exit_process(int32_t code);
 
+// How the host writes file names: the separator of a directory list (PATH),
+// the directory separator, and whether names differ by case.
+struct path_syntax {
+    char list_separator;
+    char directory_separator;
+    bool case_sensitive;
+};
+path_syntax path_conventions();
+
+// ---- the processor: floating-point unit and stack (host/x86) ----
+// The x87 control and status words. Where SSE does the arithmetic too (the
+// 64-bit host), the same six exception bits of the MXCSR register go with
+// them: its masks and rounding follow the control word, its flags are read
+// and cleared with the status word's.
+uint16_t fpu_control();
+void fpu_load_control(uint16_t control);
+uint16_t fpu_status();            // exception flags in bits 0-5
+void fpu_clear_exceptions();
+void fpu_reinitialise();          // the unit's reset state, before a control word is loaded
+
+// Touches one byte in each of `pages` 4096-byte pages below the stack
+// pointer, from the top down, so that the host commits the stack in order.
+void touch_stack_pages(uint32_t pages);
+
+// The current stack pointer.
+uintptr_t stack_pointer();
+
 // ---- files ----
 // Named files, temporary files and devices by their reserved names. Errors
 // are the Win32 error numbers, in which the library's status table is

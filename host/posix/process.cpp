@@ -6,7 +6,8 @@
 //   with blanks, each quoted as a Win32 command line would carry it: an
 //   argument that is empty or holds a blank or tab is put in double quotes,
 //   its double quotes (and the backslashes before them) escaped with backslashes;
-// - ending the process runs the exit handlers, as ExitProcess runs DLL detach.
+// - ending the process runs the exit handlers, as ExitProcess runs DLL detach;
+// - PATH separates directories with ':', names with '/', and case counts.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -77,6 +78,8 @@ size_t read_raw_arguments() {
 } // namespace
 
 uint32_t version() { return 4; }
+
+path_syntax path_conventions() { return {':', '/', true}; }
 
 // Names Win32 cannot hold (empty, or with "=") are never found.
 uint32_t get_env(const char *name, char *buf, uint32_t size) {

@@ -6,6 +6,8 @@ namespace vn::host {
 
 uint32_t version() { return GetVersion(); }
 
+path_syntax path_conventions() { return {';', '\\', false}; }
+
 void *heap_alloc(size_t n) { return HeapAlloc(GetProcessHeap(), 0, n); }
 
 // GetEnvironmentVariableA answers exactly as the interface asks.

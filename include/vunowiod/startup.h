@@ -7,7 +7,12 @@
        ... the program's statements ...
        _vn_stop1("done", 4);          STOP 'done': closes every unit
        _vn_exitdos(0);                ends the process through the exit function
-   A windowed program calls _vn_WinMain instead of _vn_console_main. */
+   The end of the main program without STOP is
+       int32_t code = 0;  _vn_exit(&code);
+   and PAUSE 'Insert tape' is
+       _vn_pause1("Insert tape", 11);   waits for Enter (a box in a windowed program)
+   A windowed program calls _vn_WinMain instead of _vn_console_main; a
+   routine with a frame larger than a page calls _vn_check_stack(size) first. */
 #ifndef VUNOWIOD_STARTUP_H
 #define VUNOWIOD_STARTUP_H
 
@@ -45,6 +50,20 @@ VN_API int32_t _vn_stop1(const char *text, int32_t length);
 VN_API int32_t _vn_stop(void);
 /* Ends the process with code through the exit function (unless shutting down). */
 VN_API void _vn_exitdos(int32_t code);
+/* Closes every unit (a failure is reported, exit code 4), then _vn_exitdos(*code). */
+VN_API void _vn_exit(const int32_t *code);
+/* The shutdown hook: unless an exit is in progress, _vn_exit with code 0. */
+VN_API void _vn_atexit_f_shutdown(void);
+/* STOP without text, then _vn_exitdos(0). */
+VN_API void _vn_sold_early_exit(void);
+/* PAUSE: shows the text and "Press Enter to Continue.", reads the answer; returns 0. */
+VN_API int32_t _vn_pause1(const char *text, int32_t length);
+/* Makes room for a frame of frame_size bytes (on Win32s: message 1 when it does not fit). */
+VN_API void _vn_check_stack(uint32_t frame_size);
+/* Sets the lowest stack address frames may use on Win32s. */
+VN_API void _vn_set_stackmargin(uintptr_t limit);
+/* Records site and frame as the error's location and reports a stack overflow (message 1). */
+VN_API void _vn_stack_error(uintptr_t site, uintptr_t frame);
 
 VN_END_DECLS
 

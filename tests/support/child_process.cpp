@@ -171,6 +171,15 @@ std::optional<std::string> child_process::receive() {
     return line;
 }
 
+std::string child_process::read_all() {
+    std::string out;
+    if (from_child_ == -1) return out;
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(win(from_child_), buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+    return out;
+}
+
 void child_process::close_input() {
     if (to_child_ == -1) return;
     CloseHandle(win(to_child_));
@@ -262,6 +271,19 @@ std::optional<std::string> child_process::receive() {
     }
     if (line.empty()) return std::nullopt;
     return line;
+}
+
+std::string child_process::read_all() {
+    std::string out;
+    if (from_child_ == -1) return out;
+    char buf[4096];
+    for (;;) {
+        ssize_t r = ::read(int(from_child_), buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        out.append(buf, size_t(r));
+    }
+    return out;
 }
 
 void child_process::close_input() {

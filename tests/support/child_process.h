@@ -42,6 +42,8 @@ struct child_process {
     bool send(const std::string &line);
     // The child's next line without its end; nothing once its output ended.
     std::optional<std::string> receive();
+    // Every byte the child writes from now until its output ends, as written.
+    std::string read_all();
     // The child sees the end of its input.
     void close_input();
     // Waits for the child and returns its exit code (-1 when it did not start).

@@ -23,6 +23,7 @@ void reset_library() {
     vn::stmt = {};
     vn::io = {};
     vn::options = {};
+    vn::process = {};
     vn::value_separator = 0;
     vn::on_library_event(vn::lib_attach, nullptr);
 }

@@ -1,0 +1,98 @@
+// Fuzz target: the message-file reader on arbitrary file bytes. Each input
+// is written as the message file, which the library then opens, validates
+// and reads: every message the first bytes name is composed as a report (at
+// the console width and at the windowed one, with and without the file,
+// unit and record flags), and its text is asked for as a program does.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/fcb.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "errors/line_composer.h"
+#include "errors/message_file.h"
+#include "errors/report_text.h"
+#include "host/host.h"
+#include "vunowiod/errors.h"
+#include "vunowiod/messages.h"
+
+namespace {
+
+constexpr size_t numbers_taken = 8;
+constexpr int32_t widths[] = {vn::report_width_console, vn::report_width_windowed, 1};
+
+std::string message_dir, message_path;
+vn_fcb *unit_in_error;
+
+void remove_file() {
+    unlink(message_path.c_str());
+    rmdir(message_dir.c_str());
+}
+
+// The file in a directory of its own, found there through PATH; reports
+// go to the null device.
+void set_up() {
+    char dir[] = "/tmp/vn_msgfuzz.XXXXXX";
+    if (!mkdtemp(dir)) std::abort();
+    message_dir = dir;
+    message_path = message_dir + "/vuno.eer";
+    std::atexit(remove_file);
+    setenv("PATH", dir, 1);
+    vn::io.console_mode = 1;
+    vn::host::open_result sink = vn::host::open_file("/dev/null", vn::host::file_access::read_write,
+                                                     vn::host::file_share::read_write,
+                                                     vn::host::file_disposition::must_exist, false);
+    vn::io.std_out = sink.h;
+    // A unit in error with a long name, for the FILE= and RECORD= parts.
+    alignas(vn_fcb) static char storage[sizeof(vn_fcb) + 300];
+    unit_in_error = reinterpret_cast<vn_fcb *>(storage);
+    unit_in_error->unit = 10;
+    unit_in_error->record_number = 12;
+    unit_in_error->fcb_size = vn::fcb_fixed_size + 200;
+    for (int i = 0; i < 200; ++i) unit_in_error->name[i] = char('a' + i % 26);
+    unit_in_error->name_length = 200;
+}
+
+void write_input(const uint8_t *data, size_t size) {
+    FILE *f = std::fopen(message_path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static bool ready = (set_up(), true);
+    (void)ready;
+    write_input(data, size);
+    vn::statement &s = vn::stmt;
+    vn::message_file &m = vn::messages;
+    vn::open_message_file(s, m);
+    for (size_t i = 0; i < numbers_taken && i < size; ++i) {
+        uint32_t n = data[i];
+        if (!vn::read_message(s, m, n)) continue;
+        for (int32_t width : widths) {
+            for (int32_t flags : {0, vn::status_names_file | vn::status_names_record}) {
+                vn::io.error_fcb = flags ? unit_in_error : nullptr;
+                vn::process.error_at.line = flags ? 120 : 0;
+                vn::process.error_at.file = "A.F90";
+                vn::line_composer c{{}, 0, width};
+                if (!vn::compose_report(c, m, int32_t(n) | flags)) vn::compose_flush(c);
+                _vn_finish_message();
+            }
+        }
+    }
+    vn::io.error_fcb = nullptr;
+    vn::close_message_file(s, m);
+    for (int32_t code : {-1, 5, 16516, int32_t(size ? data[0] : 0)}) {
+        char text[60];
+        _vn_iostat_msg_subroutine(&code, text, int32_t(sizeof text));
+    }
+    return 0;
+}
