@@ -1,5 +1,5 @@
 // The library's heap: first-fit blocks carved from arenas of the process
-// heap, a free ring and a used ring, and releases checked against the latter.
+// heap, a free ring and a used ring, found and checked through the index.
 #include <cstdint>
 #include <cstring>
 
@@ -39,14 +39,6 @@ inline void keep_arena(const void *m) { __lsan_ignore_object(m); }
 #endif
 
 template <typename T>
-T load(block *b, T block::*field) {
-    unpoison(b, header);
-    T v = b->*field;
-    poison(b, header);
-    return v;
-}
-
-template <typename T>
 void store(block *b, T block::*field, T v) {
     unpoison(b, header);
     b->*field = v;
@@ -63,67 +55,71 @@ size_t block_size_for(int32_t n) { return round_up(uint32_t(n), 16) + header; }
 // Bad releases and resizes are ignored; the name stays for a debugger.
 void heap_error(const char *operation) { heap.last_error = operation; }
 
-// The ring member at address a. Rings are kept in ascending order, so the
-// walk stops at the first block above a.
-block *member(block *ring, uintptr_t a) {
-    if (!ring) return nullptr;
-    block *b = ring;
-    do {
-        if (addr(b) >= a) return addr(b) == a ? b : nullptr;
-        b = load(b, &block::next);
-    } while (b != ring);
-    return nullptr;
+block *&head_of(heap_mark ring) { return ring == heap_mark::free ? heap.free_ring : heap.used_ring; }
+
+// The members of a ring just below and just above address a, around the
+// ring's ends; null when the ring has no member but a.
+struct ring_place {
+    block *before;
+    block *after;
+};
+
+ring_place place_in(heap_mark ring, uintptr_t a) {
+    uintptr_t before = index_below(heap.index, ring, a);
+    if (!before) before = index_below(heap.index, ring, UINTPTR_MAX);
+    uintptr_t after = index_above(heap.index, ring, a);
+    if (!after) after = index_above(heap.index, ring, 0);
+    if (!before || before == a) return {nullptr, nullptr};
+    return {block_at(before), block_at(after)};
 }
 
-// Links b in address order: appended when it lies above the last block,
-// else before the first block above it.
-void link(block *&ring, block *b) {
-    if (!ring) {
+// Links b into a ring in address order. The index tells where, so the
+// links of other blocks are only ever written, never followed.
+void link(heap_mark ring, block *b) {
+    ring_place at = place_in(ring, addr(b));
+    block *&head = head_of(ring);
+    if (!at.before) {
         store(b, &block::next, b);
         store(b, &block::prev, b);
-        ring = b;
+        head = b;
         return;
     }
-    block *at = ring;
-    if (addr(b) < addr(load(ring, &block::prev))) {
-        while (addr(at) < addr(b)) at = load(at, &block::next);
-    }
-    block *before = load(at, &block::prev);
-    store(b, &block::next, at);
-    store(b, &block::prev, before);
-    store(before, &block::next, b);
-    store(at, &block::prev, b);
-    if (addr(b) < addr(ring)) ring = b;
+    store(b, &block::next, at.after);
+    store(b, &block::prev, at.before);
+    store(at.before, &block::next, b);
+    store(at.after, &block::prev, b);
+    if (addr(b) < addr(head)) head = b;
 }
 
-void unlink(block *&ring, block *b) {
-    block *after = load(b, &block::next);
-    if (after == b) {
-        ring = nullptr;
+void unlink(heap_mark ring, block *b) {
+    ring_place at = place_in(ring, addr(b));
+    block *&head = head_of(ring);
+    if (!at.before) {
+        head = nullptr;
         return;
     }
-    block *before = load(b, &block::prev);
-    store(before, &block::next, after);
-    store(after, &block::prev, before);
-    if (ring == b) ring = after;
+    store(at.before, &block::next, at.after);
+    store(at.after, &block::prev, at.before);
+    if (head == b) head = at.after;
 }
+
+size_t size_of(const block *b) { return index_size(heap.index, addr(b)); }
 
 // Adds a free block and merges it with the ring neighbours it touches.
 void insert_free(block *b) {
-    link(heap.free_ring, b);
-    size_t z = load(b, &block::size);
-    block *after = load(b, &block::next);
-    if (after != b && addr(b) + z == addr(after)) {
-        z += load(after, &block::size);
-        store(b, &block::size, z);
-        unlink(heap.free_ring, after);
+    index_set(heap.index, addr(b), heap_mark::free);
+    link(heap_mark::free, b);
+    uintptr_t after = addr(b) + size_of(b);
+    if (index_mark(heap.index, after) == heap_mark::free) {
+        unlink(heap_mark::free, block_at(after));
+        index_set(heap.index, after, heap_mark::none);
     }
-    block *before = load(b, &block::prev);
-    if (before == b) return;
-    size_t zb = load(before, &block::size);
-    if (addr(before) + zb == addr(b)) {
-        store(before, &block::size, zb + z);
-        unlink(heap.free_ring, b);
+    store(b, &block::size, size_of(b));
+    block *before = block_at(index_below(heap.index, heap_mark::free, addr(b)));
+    if (before && addr(before) + size_of(before) == addr(b)) {
+        unlink(heap_mark::free, b);
+        index_set(heap.index, addr(b), heap_mark::none);
+        store(before, &block::size, size_of(before));
     }
 }
 
@@ -133,15 +129,13 @@ size_t split(block *b, size_t z, size_t s) {
     if (z - s <= max_kept_surplus) return z;
     block *rest = block_at(addr(b) + s);
     poison(rest, z - s);
-    store(rest, &block::size, z - s);
     store(b, &block::size, s);
     insert_free(rest);
     return s;
 }
 
-// A new arena for a block of size s, as one block that is on no ring:
-// linking it at the end of the free ring and taking it at once would come
-// to the same.
+// A new arena for a block of size s, as one unreachable run: placing it at
+// the end of the free ring and taking it at once would come to the same.
 block *add_arena(size_t s) {
     size_t want = 0;
     // On a 32-bit host the grown size may not fit in a word; that counts as
@@ -158,31 +152,26 @@ block *add_arena(size_t s) {
         m = host::heap_alloc(s);
         if (!m) return nullptr;
     }
+    // An arena the index cannot describe is of no use.
+    if (!index_add_arena(heap.index, reinterpret_cast<uintptr_t>(m), heap.arena_size)) {
+        host::heap_free(m);
+        return nullptr;
+    }
     keep_arena(m);
     poison(m, heap.arena_size);
-    block *b = static_cast<block *>(m);
-    store(b, &block::size, heap.arena_size);
-    return b;
+    return static_cast<block *>(m);
 }
 
 // A used block of exactly size s (the surplus of 32 bytes or less is left
 // unreachable), or null when no memory is left.
 block *take(size_t s) {
-    block *b = heap.free_ring;
-    if (b) {
-        while (load(b, &block::size) < s) {
-            b = load(b, &block::next);
-            if (b == heap.free_ring) {
-                b = nullptr;
-                break;
-            }
-        }
-    }
-    if (b) unlink(heap.free_ring, b);
+    block *b = block_at(index_first_fit(heap.index, s));
+    if (b) unlink(heap_mark::free, b);
     else if (!(b = add_arena(s))) return nullptr;
-    split(b, load(b, &block::size), s);
+    index_set(heap.index, addr(b), heap_mark::used);
+    if (split(b, size_of(b), s) > s) index_set(heap.index, addr(b) + s, heap_mark::unreachable);
     store(b, &block::size, s);
-    link(heap.used_ring, b);
+    link(heap_mark::used, b);
     return b;
 }
 
@@ -196,16 +185,19 @@ void *hand_out(block *b, size_t z, size_t n) {
 }
 
 void release(block *b) {
-    unlink(heap.used_ring, b);
-    poison(user_bytes(b), load(b, &block::size) - header);
+    unlink(heap_mark::used, b);
+    poison(user_bytes(b), size_of(b) - header);
     insert_free(b);
 }
 
-block *used_block(void *p) { return member(heap.used_ring, reinterpret_cast<uintptr_t>(p) - header); }
+block *used_block(void *p) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(p) - header;
+    return index_mark(heap.index, a) == heap_mark::used ? block_at(a) : nullptr;
+}
 
 } // namespace
 
-heap_state heap = {nullptr, nullptr, arena_seed, nullptr};
+heap_state heap = {nullptr, nullptr, arena_seed, nullptr, {}};
 
 } // namespace vn
 
@@ -243,16 +235,17 @@ extern "C" VN_API void *_vn_realloc(void *p, int32_t n) {
         heap_error("_realloc");
         return nullptr;
     }
-    size_t z = load(b, &block::size);
+    size_t z = size_of(b);
     size_t u = z - header;
     size_t s = block_size_for(n);
     if (size_t(n) < u) {
         z = split(b, z, s);
     } else if (size_t(n) > u) {
-        block *after = member(heap.free_ring, addr(b) + z);
-        if (after && load(after, &block::size) >= s - z) {
-            unlink(heap.free_ring, after);
-            z += load(after, &block::size);
+        block *after = block_at(addr(b) + z);
+        if (index_mark(heap.index, addr(after)) == heap_mark::free && size_of(after) >= s - z) {
+            unlink(heap_mark::free, after);
+            index_set(heap.index, addr(after), heap_mark::none);
+            z = size_of(b);
             store(b, &block::size, z);
             z = split(b, z, s);
         } else {
