@@ -65,17 +65,15 @@ struct ring_place {
 };
 
 ring_place place_in(heap_mark ring, uintptr_t a) {
-    uintptr_t before = index_below(heap.index, ring, a);
-    if (!before) before = index_below(heap.index, ring, UINTPTR_MAX);
-    uintptr_t after = index_above(heap.index, ring, a);
-    if (!after) after = index_above(heap.index, ring, 0);
-    if (!before || before == a) return {nullptr, nullptr};
-    return {block_at(before), block_at(after)};
+    heap_neighbours n = index_around(heap.index, ring, a);
+    return {block_at(n.below), block_at(n.above)};
 }
 
-// Links b into a ring in address order. The index tells where, so the
-// links of other blocks are only ever written, never followed.
-void link(heap_mark ring, block *b) {
+// Writes the ring links of member b and of its neighbours as the index has
+// the ring now: b has joined it, in the place of `gone` when that block has
+// just left it. The index tells where, so links are only ever written,
+// never followed.
+void relink(heap_mark ring, block *b, const block *gone) {
     ring_place at = place_in(ring, addr(b));
     block *&head = head_of(ring);
     if (!at.before) {
@@ -88,10 +86,11 @@ void link(heap_mark ring, block *b) {
     store(b, &block::prev, at.before);
     store(at.before, &block::next, b);
     store(at.after, &block::prev, b);
-    if (addr(b) < addr(head)) head = b;
+    if (head == gone || addr(b) < addr(head)) head = b;
 }
 
-void unlink(heap_mark ring, block *b) {
+// Closes the ring over b, which has left it.
+void close(heap_mark ring, block *b) {
     ring_place at = place_in(ring, addr(b));
     block *&head = head_of(ring);
     if (!at.before) {
@@ -105,32 +104,35 @@ void unlink(heap_mark ring, block *b) {
 
 size_t size_of(const block *b) { return index_size(heap.index, addr(b)); }
 
-// Adds a free block and merges it with the ring neighbours it touches.
-void insert_free(block *b) {
-    index_set(heap.index, addr(b), heap_mark::free);
-    link(heap_mark::free, b);
-    uintptr_t after = addr(b) + size_of(b);
-    if (index_mark(heap.index, after) == heap_mark::free) {
-        unlink(heap_mark::free, block_at(after));
-        index_set(heap.index, after, heap_mark::none);
+// Makes b (size z) free, merged with the free blocks it touches: b absorbs
+// the one that begins where it ends, and the one that ends where b begins
+// absorbs b. b takes the place of `gone` in the free ring when that block
+// has just left it. b need not be marked yet: it then begins right after a
+// block.
+void insert_free(block *b, size_t z, const block *gone) {
+    uintptr_t a = addr(b), end = a + z;
+    heap_run before = index_run_below(heap.index, a);
+    heap_mark becomes = before.mark == heap_mark::free ? heap_mark::none : heap_mark::free;
+    if (index_mark(heap.index, end) == heap_mark::free) {
+        gone = block_at(end);
+        index_set(heap.index, {{end, heap_mark::none}, {a, becomes}});
+    } else {
+        index_set(heap.index, {{a, becomes}});
     }
-    store(b, &block::size, size_of(b));
-    block *before = block_at(index_below(heap.index, heap_mark::free, addr(b)));
-    if (before && addr(before) + size_of(before) == addr(b)) {
-        unlink(heap_mark::free, b);
-        index_set(heap.index, addr(b), heap_mark::none);
-        store(before, &block::size, size_of(before));
-    }
+    block *merged = becomes == heap_mark::free ? b : block_at(before.start);
+    if (merged == b || gone) relink(heap_mark::free, merged, gone);
+    store(merged, &block::size, size_of(merged));
 }
 
 // Cuts block b (size z) to size s when the surplus is worth a free block of
-// its own; returns b's size after.
-size_t split(block *b, size_t z, size_t s) {
+// its own, which takes the place of `gone` in the free ring; returns b's
+// size after.
+size_t split(block *b, size_t z, size_t s, const block *gone) {
     if (z - s <= max_kept_surplus) return z;
     block *rest = block_at(addr(b) + s);
     poison(rest, z - s);
     store(b, &block::size, s);
-    insert_free(rest);
+    insert_free(rest, z - s, gone);
     return s;
 }
 
@@ -162,16 +164,40 @@ block *add_arena(size_t s) {
     return static_cast<block *>(m);
 }
 
-// A used block of exactly size s (the surplus of 32 bytes or less is left
-// unreachable), or null when no memory is left.
+// Hands free block b (size z; a new arena when fresh) out as a used block
+// of size s. A surplus of 32 bytes or less stays unreachable; a larger one
+// becomes a free block. Free blocks never touch one another, so the part
+// left of a free block touches none either and takes the block's place in
+// the free ring; the part left of a new arena may touch a free block of an
+// arena right behind it, and joins the free blocks as any block does.
+void carve(block *b, size_t z, size_t s, bool fresh) {
+    uintptr_t a = addr(b);
+    if (z - s > max_kept_surplus) {
+        block *rest = block_at(a + s);
+        poison(rest, z - s);
+        if (fresh) {
+            index_set(heap.index, {{a, heap_mark::used}});
+            insert_free(rest, z - s, nullptr);
+        } else {
+            index_set(heap.index, {{a, heap_mark::used}, {a + s, heap_mark::free}});
+            relink(heap_mark::free, rest, b);
+            store(rest, &block::size, z - s);
+        }
+    } else {
+        if (z > s) index_set(heap.index, {{a, heap_mark::used}, {a + s, heap_mark::unreachable}});
+        else index_set(heap.index, {{a, heap_mark::used}});
+        if (!fresh) close(heap_mark::free, b);
+    }
+    store(b, &block::size, s);
+    relink(heap_mark::used, b, nullptr);
+}
+
+// A used block of exactly size s, or null when no memory is left.
 block *take(size_t s) {
     block *b = block_at(index_first_fit(heap.index, s));
-    if (b) unlink(heap_mark::free, b);
-    else if (!(b = add_arena(s))) return nullptr;
-    index_set(heap.index, addr(b), heap_mark::used);
-    if (split(b, size_of(b), s) > s) index_set(heap.index, addr(b) + s, heap_mark::unreachable);
-    store(b, &block::size, s);
-    link(heap_mark::used, b);
+    bool fresh = !b;
+    if (fresh && !(b = add_arena(s))) return nullptr;
+    carve(b, size_of(b), s, fresh);
     return b;
 }
 
@@ -185,9 +211,10 @@ void *hand_out(block *b, size_t z, size_t n) {
 }
 
 void release(block *b) {
-    unlink(heap_mark::used, b);
-    poison(user_bytes(b), size_of(b) - header);
-    insert_free(b);
+    size_t z = size_of(b);
+    close(heap_mark::used, b);
+    poison(user_bytes(b), z - header);
+    insert_free(b, z, nullptr);
 }
 
 block *used_block(void *p) {
@@ -239,15 +266,16 @@ extern "C" VN_API void *_vn_realloc(void *p, int32_t n) {
     size_t u = z - header;
     size_t s = block_size_for(n);
     if (size_t(n) < u) {
-        z = split(b, z, s);
+        z = split(b, z, s, nullptr);
     } else if (size_t(n) > u) {
         block *after = block_at(addr(b) + z);
         if (index_mark(heap.index, addr(after)) == heap_mark::free && size_of(after) >= s - z) {
-            unlink(heap_mark::free, after);
-            index_set(heap.index, addr(after), heap_mark::none);
+            index_set(heap.index, {{addr(after), heap_mark::none}});
             z = size_of(b);
             store(b, &block::size, z);
-            z = split(b, z, s);
+            size_t kept = split(b, z, s, after);
+            if (kept == z) close(heap_mark::free, after);
+            z = kept;
         } else {
             block *moved = take(s);
             if (!moved) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace vn {
 
@@ -13,11 +14,19 @@ enum class heap_mark : uint8_t { none, used, free, unreachable };
 
 struct heap_arena;
 
+// The arena a search found last, tried first by the next.
+struct heap_recent_arena {
+    uint32_t arena;
+    uintptr_t base;
+    size_t size;  // 0: none yet
+};
+
 // The arenas in ascending address order, each with its side structures.
 struct heap_index {
     heap_arena **arenas;
     uint32_t count;
     uint32_t capacity;
+    mutable heap_recent_arena recent;
 };
 
 // Takes the arena [base, base + size) in (size a multiple of 16, overlapping
@@ -28,17 +37,36 @@ bool index_add_arena(heap_index &ix, uintptr_t base, size_t size);
 // What begins at a; none for an address outside the arenas or between steps.
 heap_mark index_mark(const heap_index &ix, uintptr_t a);
 
-// Marks address a, a step of an arena, with m.
-void index_set(heap_index &ix, uintptr_t a, heap_mark m);
+// A change of mark: address `at`, a step of an arena, gets mark `mark`.
+struct heap_change {
+    uintptr_t at;
+    heap_mark mark;
+};
 
-// The bytes from marked address a to the next marked address, or to the end
-// of a run of adjacent arenas.
+// Makes one or two changes, in order.
+void index_set(heap_index &ix, std::initializer_list<heap_change> changes);
+
+// The bytes from step a to the next marked step, or to the end of a run of
+// adjacent arenas.
 size_t index_size(const heap_index &ix, uintptr_t a);
 
-// The highest address below a, and the lowest above a, marked m (used or
-// free); 0 when there is none.
-uintptr_t index_below(const heap_index &ix, heap_mark m, uintptr_t a);
-uintptr_t index_above(const heap_index &ix, heap_mark m, uintptr_t a);
+// The marked step whose run reaches step a from below, and its mark; a 0
+// address and none when a begins an arena that continues no other.
+struct heap_run {
+    uintptr_t start;
+    heap_mark mark;
+};
+heap_run index_run_below(const heap_index &ix, uintptr_t a);
+
+// The addresses marked m (used or free) next to a, taken around the ends as
+// on a ring: the highest below a, else the highest of all, and the lowest
+// above a, else the lowest of all. a itself does not count: both are 0 when
+// no other address is marked m.
+struct heap_neighbours {
+    uintptr_t below;
+    uintptr_t above;
+};
+heap_neighbours index_around(const heap_index &ix, heap_mark m, uintptr_t a);
 
 // The lowest free block of at least s bytes (a multiple of 16); 0 when
 // there is none.
