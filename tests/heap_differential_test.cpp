@@ -1,12 +1,14 @@
 // The heap against a plain model of its two rings: long random sequences of
 // allocations, resizes and releases, valid and not, with every address,
-// refusal, arena size and ring header compared after each call.
+// refusal and arena size compared after each call, and the ring headers
+// (links and sizes) at checkpoints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,9 +217,12 @@ struct profile {
     int calls;
     size_t most_live;
     int medium_per_mille;  // requests of 300 to 20,300 bytes
-    int large_per_mille;   // requests of 100 KB to 3 MB, which take arenas of their own
+    int large_per_mille;   // requests of 100,000 to 3,100,000 bytes, which take arenas of their own
     int check_every;       // calls between two comparisons of the rings
 };
+
+// Named in the test list by its name rather than its bytes.
+void PrintTo(const profile &p, std::ostream *os) { *os << p.name; }
 
 class HeapDifferential : public testing::TestWithParam<profile> {
 protected:
