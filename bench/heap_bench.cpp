@@ -111,8 +111,13 @@ bench::row run_case(const heap_case &c, int runs) {
                                   ? "0 blocks"
                                   : std::to_string(lib_changed) + " library blocks, " +
                                         std::to_string(peer_changed) + " malloc blocks changed";
+    // The time of one allocation and its release, which shows how the cost
+    // grows from case to case.
+    char per_call[64];
+    std::snprintf(per_call, sizeof per_call, "; %.0f ns a pair of calls (malloc/free %.0f)",
+                  lib_time / c.allocations * 1e9, peer_time / c.allocations * 1e9);
     return {c.name, bench::seconds_text(lib_time), bench::seconds_text(peer_time),
-            bench::ratio_text(lib_time, peer_time), 0.5, differences};
+            bench::ratio_text(lib_time, peer_time), 0.5, differences + per_call};
 }
 
 } // namespace
