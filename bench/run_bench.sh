@@ -4,12 +4,14 @@
 # one line per case it runs, fields separated by tabs: the case's name, the
 # library's and the peer's median time in seconds, their ratio (peer time /
 # library time), the goal for that ratio, and how the two sides' results
-# differ. The peer is plain POSIX calls for the block case and an equivalent
-# compiled Fortran program for the formatted cases.
+# differ. The peer is plain POSIX calls for the block case, the C library's
+# malloc and free for the heap cases, and an equivalent compiled Fortran
+# program for the formatted cases.
 BENCH_DIR='@CMAKE_CURRENT_BINARY_DIR@'
 
 CASES='
 block_bench
+heap_bench
 format_bench
 '
 
@@ -25,7 +27,7 @@ $CASES
 END_OF_CASES
 
 echo "Median seconds per case; ratio = peer time / library time (5.0: the library is 5 times faster)."
-echo "Goals: formatted WRITE >= 5, formatted READ and list-directed WRITE >= 3, block transfers >= 0.8."
+echo "Goals: formatted WRITE >= 5, formatted READ and list-directed WRITE >= 3, block transfers >= 0.8, heap >= 0.5."
 awk -F '\t' '
     BEGIN { printf "%-46s %13s %9s %7s %5s  %s\n", "case", "library s", "peer s", "ratio", "goal",
             "differences" }

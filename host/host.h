@@ -45,8 +45,14 @@ void free_console();
 // hosts that are not NT-based.
 uint32_t version();
 
-// Plain allocation from the process heap; the library never frees it.
+// Plain allocation from the process heap; null when it refuses. The heap's
+// arenas are never given back; only its index returns what it outgrows.
 void *heap_alloc(size_t n);
+// The same, zeroed. Large blocks come from pages the host hands out zeroed,
+// so those of them that are never touched cost no memory.
+void *heap_alloc_zeroed(size_t n);
+// Gives a block of heap_alloc or heap_alloc_zeroed back to the process heap.
+void heap_free(void *p);
 
 // Looks an environment variable up into buf (size bytes). Returns the
 // value's length when it fits with its NUL, the size needed (NUL included)

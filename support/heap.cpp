@@ -1,5 +1,5 @@
 // The library's heap: first-fit blocks carved from arenas of the process
-// heap, a free ring and a used ring, and releases checked against the latter.
+// heap, a free ring and a used ring, found and checked through the index.
 #include <cstdint>
 #include <cstring>
 
@@ -39,14 +39,6 @@ inline void keep_arena(const void *m) { __lsan_ignore_object(m); }
 #endif
 
 template <typename T>
-T load(block *b, T block::*field) {
-    unpoison(b, header);
-    T v = b->*field;
-    poison(b, header);
-    return v;
-}
-
-template <typename T>
 void store(block *b, T block::*field, T v) {
     unpoison(b, header);
     b->*field = v;
@@ -63,85 +55,89 @@ size_t block_size_for(int32_t n) { return round_up(uint32_t(n), 16) + header; }
 // Bad releases and resizes are ignored; the name stays for a debugger.
 void heap_error(const char *operation) { heap.last_error = operation; }
 
-// The ring member at address a. Rings are kept in ascending order, so the
-// walk stops at the first block above a.
-block *member(block *ring, uintptr_t a) {
-    if (!ring) return nullptr;
-    block *b = ring;
-    do {
-        if (addr(b) >= a) return addr(b) == a ? b : nullptr;
-        b = load(b, &block::next);
-    } while (b != ring);
-    return nullptr;
+block *&head_of(heap_mark ring) { return ring == heap_mark::free ? heap.free_ring : heap.used_ring; }
+
+// The members of a ring just below and just above address a, around the
+// ring's ends; null when the ring has no member but a.
+struct ring_place {
+    block *before;
+    block *after;
+};
+
+ring_place place_in(heap_mark ring, uintptr_t a) {
+    heap_neighbours n = index_around(heap.index, ring, a);
+    return {block_at(n.below), block_at(n.above)};
 }
 
-// Links b in address order: appended when it lies above the last block,
-// else before the first block above it.
-void link(block *&ring, block *b) {
-    if (!ring) {
+// Writes the ring links of member b and of its neighbours as the index has
+// the ring now: b has joined it, in the place of `gone` when that block has
+// just left it. The index tells where, so links are only ever written,
+// never followed.
+void relink(heap_mark ring, block *b, const block *gone) {
+    ring_place at = place_in(ring, addr(b));
+    block *&head = head_of(ring);
+    if (!at.before) {
         store(b, &block::next, b);
         store(b, &block::prev, b);
-        ring = b;
+        head = b;
         return;
     }
-    block *at = ring;
-    if (addr(b) < addr(load(ring, &block::prev))) {
-        while (addr(at) < addr(b)) at = load(at, &block::next);
-    }
-    block *before = load(at, &block::prev);
-    store(b, &block::next, at);
-    store(b, &block::prev, before);
-    store(before, &block::next, b);
-    store(at, &block::prev, b);
-    if (addr(b) < addr(ring)) ring = b;
+    store(b, &block::next, at.after);
+    store(b, &block::prev, at.before);
+    store(at.before, &block::next, b);
+    store(at.after, &block::prev, b);
+    if (head == gone || addr(b) < addr(head)) head = b;
 }
 
-void unlink(block *&ring, block *b) {
-    block *after = load(b, &block::next);
-    if (after == b) {
-        ring = nullptr;
+// Closes the ring over b, which has left it.
+void close(heap_mark ring, block *b) {
+    ring_place at = place_in(ring, addr(b));
+    block *&head = head_of(ring);
+    if (!at.before) {
+        head = nullptr;
         return;
     }
-    block *before = load(b, &block::prev);
-    store(before, &block::next, after);
-    store(after, &block::prev, before);
-    if (ring == b) ring = after;
+    store(at.before, &block::next, at.after);
+    store(at.after, &block::prev, at.before);
+    if (head == b) head = at.after;
 }
 
-// Adds a free block and merges it with the ring neighbours it touches.
-void insert_free(block *b) {
-    link(heap.free_ring, b);
-    size_t z = load(b, &block::size);
-    block *after = load(b, &block::next);
-    if (after != b && addr(b) + z == addr(after)) {
-        z += load(after, &block::size);
-        store(b, &block::size, z);
-        unlink(heap.free_ring, after);
+size_t size_of(const block *b) { return index_size(heap.index, addr(b)); }
+
+// Makes b (size z) free, merged with the free blocks it touches: b absorbs
+// the one that begins where it ends, and the one that ends where b begins
+// absorbs b. b takes the place of `gone` in the free ring when that block
+// has just left it. b need not be marked yet: it then begins right after a
+// block.
+void insert_free(block *b, size_t z, const block *gone) {
+    uintptr_t a = addr(b), end = a + z;
+    heap_run before = index_run_below(heap.index, a);
+    heap_mark becomes = before.mark == heap_mark::free ? heap_mark::none : heap_mark::free;
+    if (index_mark(heap.index, end) == heap_mark::free) {
+        gone = block_at(end);
+        index_set(heap.index, {{end, heap_mark::none}, {a, becomes}});
+    } else {
+        index_set(heap.index, {{a, becomes}});
     }
-    block *before = load(b, &block::prev);
-    if (before == b) return;
-    size_t zb = load(before, &block::size);
-    if (addr(before) + zb == addr(b)) {
-        store(before, &block::size, zb + z);
-        unlink(heap.free_ring, b);
-    }
+    block *merged = becomes == heap_mark::free ? b : block_at(before.start);
+    if (merged == b || gone) relink(heap_mark::free, merged, gone);
+    store(merged, &block::size, size_of(merged));
 }
 
 // Cuts block b (size z) to size s when the surplus is worth a free block of
-// its own; returns b's size after.
-size_t split(block *b, size_t z, size_t s) {
+// its own, which takes the place of `gone` in the free ring; returns b's
+// size after.
+size_t split(block *b, size_t z, size_t s, const block *gone) {
     if (z - s <= max_kept_surplus) return z;
     block *rest = block_at(addr(b) + s);
     poison(rest, z - s);
-    store(rest, &block::size, z - s);
     store(b, &block::size, s);
-    insert_free(rest);
+    insert_free(rest, z - s, gone);
     return s;
 }
 
-// A new arena for a block of size s, as one block that is on no ring:
-// linking it at the end of the free ring and taking it at once would come
-// to the same.
+// A new arena for a block of size s, as one unreachable run: placing it at
+// the end of the free ring and taking it at once would come to the same.
 block *add_arena(size_t s) {
     size_t want = 0;
     // On a 32-bit host the grown size may not fit in a word; that counts as
@@ -158,31 +154,50 @@ block *add_arena(size_t s) {
         m = host::heap_alloc(s);
         if (!m) return nullptr;
     }
+    // An arena the index cannot describe is of no use.
+    if (!index_add_arena(heap.index, reinterpret_cast<uintptr_t>(m), heap.arena_size)) {
+        host::heap_free(m);
+        return nullptr;
+    }
     keep_arena(m);
     poison(m, heap.arena_size);
-    block *b = static_cast<block *>(m);
-    store(b, &block::size, heap.arena_size);
-    return b;
+    return static_cast<block *>(m);
 }
 
-// A used block of exactly size s (the surplus of 32 bytes or less is left
-// unreachable), or null when no memory is left.
-block *take(size_t s) {
-    block *b = heap.free_ring;
-    if (b) {
-        while (load(b, &block::size) < s) {
-            b = load(b, &block::next);
-            if (b == heap.free_ring) {
-                b = nullptr;
-                break;
-            }
+// Hands free block b (size z; a new arena when fresh) out as a used block
+// of size s. A surplus of 32 bytes or less stays unreachable; a larger one
+// becomes a free block. Free blocks never touch one another, so the part
+// left of a free block touches none either and takes the block's place in
+// the free ring; the part left of a new arena may touch a free block of an
+// arena right behind it, and joins the free blocks as any block does.
+void carve(block *b, size_t z, size_t s, bool fresh) {
+    uintptr_t a = addr(b);
+    if (z - s > max_kept_surplus) {
+        block *rest = block_at(a + s);
+        poison(rest, z - s);
+        if (fresh) {
+            index_set(heap.index, {{a, heap_mark::used}});
+            insert_free(rest, z - s, nullptr);
+        } else {
+            index_set(heap.index, {{a, heap_mark::used}, {a + s, heap_mark::free}});
+            relink(heap_mark::free, rest, b);
+            store(rest, &block::size, z - s);
         }
+    } else {
+        if (z > s) index_set(heap.index, {{a, heap_mark::used}, {a + s, heap_mark::unreachable}});
+        else index_set(heap.index, {{a, heap_mark::used}});
+        if (!fresh) close(heap_mark::free, b);
     }
-    if (b) unlink(heap.free_ring, b);
-    else if (!(b = add_arena(s))) return nullptr;
-    split(b, load(b, &block::size), s);
     store(b, &block::size, s);
-    link(heap.used_ring, b);
+    relink(heap_mark::used, b, nullptr);
+}
+
+// A used block of exactly size s, or null when no memory is left.
+block *take(size_t s) {
+    block *b = block_at(index_first_fit(heap.index, s));
+    bool fresh = !b;
+    if (fresh && !(b = add_arena(s))) return nullptr;
+    carve(b, size_of(b), s, fresh);
     return b;
 }
 
@@ -196,16 +211,20 @@ void *hand_out(block *b, size_t z, size_t n) {
 }
 
 void release(block *b) {
-    unlink(heap.used_ring, b);
-    poison(user_bytes(b), load(b, &block::size) - header);
-    insert_free(b);
+    size_t z = size_of(b);
+    close(heap_mark::used, b);
+    poison(user_bytes(b), z - header);
+    insert_free(b, z, nullptr);
 }
 
-block *used_block(void *p) { return member(heap.used_ring, reinterpret_cast<uintptr_t>(p) - header); }
+block *used_block(void *p) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(p) - header;
+    return index_mark(heap.index, a) == heap_mark::used ? block_at(a) : nullptr;
+}
 
 } // namespace
 
-heap_state heap = {nullptr, nullptr, arena_seed, nullptr};
+heap_state heap = {nullptr, nullptr, arena_seed, nullptr, {}};
 
 } // namespace vn
 
@@ -243,18 +262,20 @@ extern "C" VN_API void *_vn_realloc(void *p, int32_t n) {
         heap_error("_realloc");
         return nullptr;
     }
-    size_t z = load(b, &block::size);
+    size_t z = size_of(b);
     size_t u = z - header;
     size_t s = block_size_for(n);
     if (size_t(n) < u) {
-        z = split(b, z, s);
+        z = split(b, z, s, nullptr);
     } else if (size_t(n) > u) {
-        block *after = member(heap.free_ring, addr(b) + z);
-        if (after && load(after, &block::size) >= s - z) {
-            unlink(heap.free_ring, after);
-            z += load(after, &block::size);
+        block *after = block_at(addr(b) + z);
+        if (index_mark(heap.index, addr(after)) == heap_mark::free && size_of(after) >= s - z) {
+            index_set(heap.index, {{addr(after), heap_mark::none}});
+            z = size_of(b);
             store(b, &block::size, z);
-            z = split(b, z, s);
+            size_t kept = split(b, z, s, after);
+            if (kept == z) close(heap_mark::free, after);
+            z = kept;
         } else {
             block *moved = take(s);
             if (!moved) {
