@@ -10,6 +10,7 @@
 #include "core/units.h"
 #include "files/record.h"
 #include "format/interpreter.h"
+#include "listnml/list_in.h"
 #include "core/statement.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"
@@ -94,6 +95,7 @@ int32_t end_read(int32_t *size) {
     if (!stmt.list_directed) fmt_list_process(stmt.desc);
     // Direct records and internal files are positioned anew by the next statement.
     if (stmt.unit && (f->sequential || f->transparent)) _vn_end_input_record();
+    if (stmt.list_directed) list_in_end(stmt);
     _vn_release_fcb();
     return stmt.status;
 }

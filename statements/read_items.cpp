@@ -1,5 +1,6 @@
 // The READ transfer calls: each element is read under the next data edit
-// descriptor of the format by the input editor that descriptor selects.
+// descriptor of the format by the input editor that descriptor selects, or
+// in a statement without a format by the list-directed value reader.
 #include <cstdint>
 
 #include "core/state.h"
@@ -7,6 +8,7 @@
 #include "format/interpreter.h"
 #include "core/item.h"
 #include "edit/read_edit.h"
+#include "listnml/list_in.h"
 #include "statements/read_frame.h"
 #include "core/statement.h"
 #include "statements/write_frame.h"
@@ -25,9 +27,7 @@ int32_t transfer(void *first, uint32_t count, uint32_t length = item_size(type))
     set_item_flags(type, complex);
     if (count == 0 || stmt.status != st_ok || !stmt.unit) return stmt.status;
     if (stmt.list_directed) {
-        // Call point of the list-directed value reader, which this build
-        // lacks: the statement fails rather than leave its items unread.
-        set_status(st_list_input_unavailable);
+        list_in_item(stmt, {type, complex, static_cast<const uint8_t *>(first), length, count});
         return stmt.status;
     }
     auto *p = static_cast<uint8_t *>(first);
