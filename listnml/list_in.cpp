@@ -11,6 +11,7 @@
 #include "core/status.h"
 #include "edit/element.h"
 #include "edit/field_scan.h"
+#include "edit/plain_field.h"
 #include "edit/scan.h"
 #include "support/ctype.h"
 #include "vunowiod/heap.h"
@@ -27,6 +28,16 @@ constexpr uint8_t scan_limit = 80;
 
 constexpr bool is_skippable(int32_t c) { return c == ' ' || c == '\t' || c == '\r'; }
 constexpr bool is_digit_char(int32_t c) { return c >= '0' && c <= '9'; }
+
+// The characters that end a number: the separators, and ")" after the
+// imaginary part of a complex value.
+struct number_ends {
+    bool at[256];
+    constexpr number_ends() : at{} {
+        for (int c = 0; c < 256; ++c) at[c] = is_value_separator(c) || c == ')';
+    }
+};
+constexpr number_ends number_end{};
 
 constexpr char retype_text[] = "<-- Illegal list-directed input, re-type";
 
@@ -103,6 +114,17 @@ void repeated_copy(statement &s, const list_item &item, uint8_t *e) {
 // fails leaves the element as it was.
 constexpr uint32_t staged_capacity = 16;
 
+// Copies an element of a number, logical or complex item, by its size.
+inline void copy_element(uint8_t *to, const uint8_t *from, uint32_t size) {
+    switch (size) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, size); break;
+    }
+}
+
 } // namespace
 
 list_chars::list_chars(statement &st) : s(&st), f(st.unit), line_end(st.unit->sequential ? '\r' : -1) {
@@ -135,6 +157,8 @@ void list_reader::end_record() {
 void list_reader::skip_blanks() {
     while (is_skippable(in.current()) && s.ok()) {
         if (s.unit->input_at_eor) end_record();
+        // A run of blanks in the window is passed at once.
+        else if (in.next < in.end) in.next = vn::skip_blanks(in.next, in.end);
         in.take();
     }
 }
@@ -191,6 +215,7 @@ struct value_reader {
     // t): mantissa, fraction, exponent, scaled store. Integer items take any
     // real form, truncated toward zero.
     void number(item_type t, uint8_t *out) {
+        if (plain_number(t, out)) return;
         dec_scan d;
         init_dec_scan(d);
         digit_sum sum;
@@ -222,6 +247,29 @@ struct value_reader {
         }
         if (!s.ok()) return;
         scaled_store(v, fraction - x, t, out, 0, s.repeat.left != 0 ? &s.repeat.number : nullptr);
+    }
+
+    // A number that lies whole in the window, up to the character that ends
+    // it, read in one pass when it has a plain form (plain_field.h): what
+    // the scans would keep of it, converted and stored as they are. False,
+    // with nothing taken, for any other.
+    bool plain_number(item_type t, uint8_t *out) {
+        const uint8_t *next = in.next;
+        if (!next || next == in.f->buffer || next[-1] != s.last_char) return false;
+        const uint8_t *end = next;
+        while (end < in.end && !number_end.at[*end]) ++end;
+        if (end == in.end) return false;
+        const uint8_t *first = next - 1;
+        plain_real r;
+        if (!plain_real_field(first, int32_t(end - first), false, r)) return false;
+        const double v = text_real(r.mantissa, r.sum);
+        const int32_t fraction = r.fraction > 0 ? r.fraction : 0;
+        scaled_store(v, fraction - r.exponent, t, out, 0, s.repeat.left != 0 ? &s.repeat.number : nullptr);
+        // The character that ends the number is taken as the scans take it.
+        s.last_char = end[-1];
+        in.next = end;
+        in.take();
+        return true;
     }
 
     // T, .TRUE., TRUE, Fish: the first letter after an optional point decides.
@@ -332,12 +380,12 @@ struct value_reader {
         if (item.type == item_type::character) return characters(e, item.length);
         const uint32_t size = item.complex ? 2 * item.length : item.length;
         uint8_t staged[staged_capacity];
-        std::memcpy(staged, e, size);
+        copy_element(staged, e, size);
         if (item.complex) complex_pair(item.type, staged, item.length);
         else if (kind_of(item) == repeat_kind::logical) logical(item.type, staged);
         else number(item.type, staged);
         separator_check();
-        if (s.ok()) std::memcpy(e, staged, size);
+        if (s.ok()) copy_element(e, staged, size);
     }
 
     // After a value that cannot be read on unit 0: the rest of the line is
