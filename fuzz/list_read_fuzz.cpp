@@ -3,8 +3,6 @@
 // structures, from an internal file and from a real file. Every item lies
 // between guard bytes that must stay as they are. The input is one byte of
 // switches, then the record text.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "fuzz_support.h"
 #include "listnml/namelist.h"
 #include "tests/support/namelist_util.h"
 #include "vunowiod/connect.h"
@@ -23,31 +22,15 @@
 
 namespace {
 
-constexpr uint8_t guard_byte = 0xA5;
-constexpr size_t guard_size = 32;
 constexpr int32_t unit = 10;
 
-void require(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzz::guarded;
+using fuzz::require;
 
 // Switch bits.
 constexpr uint8_t sw_strict = 1;      // option word 8: the strict value count
 constexpr uint8_t sw_record = 6;      // two bits: the internal file's record length, 4 to 25
 constexpr uint8_t sw_char_length = 0x18;  // two bits: the character length, 1 to 10
-
-// An item's bytes with guard bytes on both sides.
-struct guarded {
-    std::vector<uint8_t> bytes;
-    explicit guarded(size_t n) : bytes(guard_size + n + guard_size, guard_byte) {
-        std::memset(bytes.data() + guard_size, 0, n);
-    }
-    uint8_t *body() { return bytes.data() + guard_size; }
-    void check() const {
-        const size_t n = bytes.size() - guard_size;
-        for (size_t i = 0; i < guard_size; ++i) require(bytes[i] == guard_byte && bytes[n + i] == guard_byte);
-    }
-};
 
 struct pair_t {
     int32_t b;
@@ -122,28 +105,9 @@ void list_internal(const std::string &text, uint32_t record_length, uint32_t cha
     nl.check();
 }
 
-// The real file, written anew for every input and removed at exit.
-std::string file_path;
-
-void remove_file() { std::remove(file_path.c_str()); }
-
-bool write_text_file(const std::string &text) {
-    if (file_path.empty()) {
-        char name[] = "/tmp/vn_list_read_fuzz_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) return false;
-        close(fd);
-        file_path = name;
-        std::atexit(remove_file);
-    }
-    std::FILE *f = std::fopen(file_path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 void open_file() {
-    _vn_open(unit, file_path.data(), int32_t(file_path.size()), "OLD", 3, nullptr, 0, nullptr, 0, nullptr,
+    const std::string &path = fuzz::text_file_path();
+    _vn_open(unit, path.data(), int32_t(path.size()), "OLD", 3, nullptr, 0, nullptr, 0, nullptr,
              nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
 }
 
@@ -175,12 +139,7 @@ void list_file(uint32_t char_length) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool ready = [] {
-        int32_t block[16] = {0, 64};  // small windows: values cross them
-        _vn_setup_flg2rt(block);
-        return true;
-    }();
-    (void)ready;
+    fuzz::small_windows();
     if (size < 1) return 0;
     const uint8_t switches = data[0];
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
@@ -188,6 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t record_length = 4 + 7 * ((switches & sw_record) >> 1);
     const uint32_t char_length = 1 + 3 * ((switches & sw_char_length) >> 3);
     list_internal(text, record_length, char_length);
-    if (write_text_file(text)) list_file(char_length);
+    if (fuzz::write_text_file(text)) list_file(char_length);
     return 0;
 }

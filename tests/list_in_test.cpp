@@ -35,15 +35,12 @@ read_outcome read_text(const std::string &text, const std::vector<item> &items) 
 
 constexpr int32_t old_int = 99;
 
-struct int_case {
-    const char *text;
-    std::vector<int32_t> expect;  // the elements after the READ; old_int where kept
-    int32_t status;
-};
+class ListRead : public window_sizes {};
+INSTANTIATE_TEST_SUITE_P(Windows, ListRead, ::testing::ValuesIn(tested_block_sizes));
 
 // One INTEGER*4 array of as many elements as the case expects, in one call.
-TEST(ListRead, IntegersNullValuesSlashAndRepeats) {
-    const int_case cases[] = {
+TEST_P(ListRead, IntegersNullValuesSlashAndRepeats) {
+    const value_case<int32_t> cases[] = {
         {"1,,3\r\n", {1, old_int, 3}, 0},
         {",2,3\r\n", {old_int, 2, 3}, 0},
         {"1 2 /\r\n9\r\n", {1, 2, old_int, old_int}, 0},
@@ -65,7 +62,7 @@ TEST(ListRead, IntegersNullValuesSlashAndRepeats) {
         {"1 2x 3\r\n", {1, old_int, old_int}, vn::st_no_separator},
         {"2*0*1\r\n", {old_int, old_int}, vn::st_no_separator},
     };
-    for (const int_case &c : cases) {
+    for (const value_case<int32_t> &c : cases) {
         std::vector<int32_t> v(c.expect.size(), old_int);
         const read_outcome o = read_text(c.text, {in(_vn_inint4, v.data(), uint32_t(v.size()))});
         EXPECT_EQ(o.status, c.status) << c.text;
@@ -74,7 +71,7 @@ TEST(ListRead, IntegersNullValuesSlashAndRepeats) {
 }
 
 // Every integer width; INTEGER*8 items are not read list-directed (20585).
-TEST(ListRead, IntegerWidths) {
+TEST_P(ListRead, IntegerWidths) {
     int8_t k1 = 0;
     int16_t k2 = 0;
     int32_t k4 = 0;
@@ -91,14 +88,8 @@ TEST(ListRead, IntegerWidths) {
     EXPECT_EQ(k8, 5);
 }
 
-struct real_case {
-    const char *text;
-    std::vector<double> expect;
-    int32_t status;
-};
-
-TEST(ListRead, RealForms) {
-    const real_case cases[] = {
+TEST_P(ListRead, RealForms) {
+    const value_case<double> cases[] = {
         {"1.5E3 1.5D3 1.5e+3 1.5+3 1.5d-1\r\n", {1500, 1500, 1500, 1500, 0.15}, 0},
         {".5 -.25 5. -0\r\n", {0.5, -0.25, 5, 0}, 0},
         {"1.5Q3\r\n", {-1}, vn::st_no_separator},
@@ -108,7 +99,7 @@ TEST(ListRead, RealForms) {
         {"2*2.25,3*\r\n", {2.25, 2.25, -1, -1, -1}, 0},
         {"1.000000000000000000000000000001\r\n", {-1}, vn::st_bad_number},  // 30 digits kept at most
     };
-    for (const real_case &c : cases) {
+    for (const value_case<double> &c : cases) {
         std::vector<double> v(c.expect.size(), -1);
         EXPECT_EQ(read_text(c.text, {in(_vn_inrel8, v.data(), uint32_t(v.size()))}).status, c.status) << c.text;
         EXPECT_EQ(v, c.expect) << c.text;
@@ -120,7 +111,7 @@ TEST(ListRead, RealForms) {
 
 // The same text gives the same value as formatted input: both convert with
 // one routine.
-TEST(ListRead, RealsAsFormattedInputReadsThem) {
+TEST_P(ListRead, RealsAsFormattedInputReadsThem) {
     const char *texts[] = {"0.1", "3.14159265358979323", "1.7976931348623157D308", "4.9E-324",
                            "123456789012345678901", "2.5E-3", "-0.000001", "7.0E22"};
     for (const char *t : texts) {
@@ -133,14 +124,8 @@ TEST(ListRead, RealsAsFormattedInputReadsThem) {
     }
 }
 
-struct logical_case {
-    const char *text;
-    std::vector<int32_t> expect;
-    int32_t status;
-};
-
-TEST(ListRead, LogicalValues) {
-    const logical_case cases[] = {
+TEST_P(ListRead, LogicalValues) {
+    const value_case<int32_t> cases[] = {
         {"T .TRUE. Fish .f\r\n", {1, 1, 0, 0}, 0},
         {"true,false\r\n", {1, 0}, 0},
         {"2*T F\r\n", {1, 1, 0}, 0},
@@ -148,7 +133,7 @@ TEST(ListRead, LogicalValues) {
         {"Tx/\r\n", {1}, 0},
         {"1\r\n", {7}, vn::st_bad_logical},
     };
-    for (const logical_case &c : cases) {
+    for (const value_case<int32_t> &c : cases) {
         std::vector<int32_t> v(c.expect.size(), 7);
         EXPECT_EQ(read_text(c.text, {in(_vn_inlog4, v.data(), uint32_t(v.size()))}).status, c.status) << c.text;
         EXPECT_EQ(v, c.expect) << c.text;
@@ -165,7 +150,7 @@ struct char_case {
     int32_t status;
 };
 
-TEST(ListRead, CharacterValues) {
+TEST_P(ListRead, CharacterValues) {
     const char_case cases[] = {
         {"'it''s'\r\n", 6, {"it's  "}, 0},
         {"\"it's\"\r\n", 6, {"it's  "}, 0},
@@ -195,7 +180,7 @@ TEST(ListRead, CharacterValues) {
 
 // A repeated string is kept in a buffer of max(2 len, 40) characters; the end
 // call frees it.
-TEST(ListRead, RepeatedStringsAndTheirBuffer) {
+TEST_P(ListRead, RepeatedStringsAndTheirBuffer) {
     std::string v(600, '#');
     EXPECT_EQ(read_text("2*'abc'\r\n", {in_chars(v.data(), 300, 2)}).status, 0);
     EXPECT_EQ(v, "abc" + std::string(297, ' ') + "abc" + std::string(297, ' '));
@@ -215,7 +200,7 @@ struct complex_case {
     int32_t status;
 };
 
-TEST(ListRead, ComplexPairs) {
+TEST_P(ListRead, ComplexPairs) {
     const complex_case cases[] = {
         {"(1.5, -2)\r\n", {1.5f, -2}, 0},
         {"(1.5,-2)\r\n", {1.5f, -2}, 0},
@@ -244,7 +229,7 @@ TEST(ListRead, ComplexPairs) {
 
 // Copies owed by a repeat count go on from one transfer call to the next,
 // into items of the same kind.
-TEST(ListRead, RepeatsCarryAcrossTransferCalls) {
+TEST_P(ListRead, RepeatsCarryAcrossTransferCalls) {
     int32_t a = 0, b = 0, c = 0;
     EXPECT_EQ(read_text("3*7\r\n", {in(_vn_inint4, &a), in(_vn_inint4, &b), in(_vn_inint4, &c)}).status, 0);
     EXPECT_EQ(std::vector<int32_t>({a, b, c}), std::vector<int32_t>({7, 7, 7}));
@@ -274,7 +259,7 @@ TEST(ListRead, RepeatsCarryAcrossTransferCalls) {
 
 // After the slash the statement's later items keep their values, and the
 // next READ starts with the next record.
-TEST(ListRead, SlashEndsTheStatement) {
+TEST_P(ListRead, SlashEndsTheStatement) {
     input_file file("1 / 2\r\n3\r\n");
     int32_t v[3] = {0, 8, 8};
     int32_t k = 8;
@@ -287,7 +272,7 @@ TEST(ListRead, SlashEndsTheStatement) {
 }
 
 // An internal file: each element is a record; past the last one, end of file.
-TEST(ListRead, InternalFiles) {
+TEST_P(ListRead, InternalFiles) {
     int32_t v[4] = {};
     EXPECT_EQ(read_internal("", {"1 2 ", "3,4 "}, {in(_vn_inint4, v, 4)}).status, 0);
     EXPECT_EQ(std::vector<int32_t>(v, v + 4), std::vector<int32_t>({1, 2, 3, 4}));
@@ -306,7 +291,7 @@ TEST(ListRead, InternalFiles) {
 // the console, the rest of the line is skipped without anything written
 // (the file is left as it was, and a unit that may only be read works), and
 // the element is read from the next line.
-TEST(ListRead, UnitZeroRetypesBadValues) {
+TEST_P(ListRead, UnitZeroRetypesBadValues) {
     temp_dir dir;
     const std::string path = dir.file("retype.txt");
     const std::string text = "12x 4\r\nT\r\n0*3\r\n.\r\n5 6\r\n";
@@ -337,7 +322,7 @@ TEST(ListRead, UnitZeroRetypesBadValues) {
 // A failed list-directed READ ends its record exactly when its status asks
 // the record layer to (bit 12), as every statement does: after 22639 the
 // next READ reads the next record; after 16557 it goes on in the same one.
-TEST(ListRead, FailedStatementEndsItsRecordByTheStatusBit) {
+TEST_P(ListRead, FailedStatementEndsItsRecordByTheStatusBit) {
     input_file file("12x 4\r\n5\r\n3000000000 6\r\n7\r\n");
     int32_t k = 0;
     EXPECT_EQ(read_unit(unit, "", {in(_vn_inint4, &k)}).status, vn::st_no_separator);
@@ -349,7 +334,7 @@ TEST(ListRead, FailedStatementEndsItsRecordByTheStatusBit) {
 }
 
 // Values across the buffer's windows: a small block makes many of them.
-TEST(ListRead, ValuesAcrossWindows) {
+TEST_P(ListRead, ValuesAcrossWindows) {
     std::string text;
     for (int i = 0; i < 500; ++i) text += std::to_string(i * 7) + (i % 9 == 8 ? "\r\n" : ", ");
     input_file file(text + "\r\n", {}, 16);

@@ -121,6 +121,22 @@ TEST(NamelistWrite, DelimitersAndMargin) {
     EXPECT_GT(records, 1u);
 }
 
+// On a unit with FORTRAN carriage control the record's first character is
+// its control blank; a direct-access unit takes no namelist WRITE.
+TEST(NamelistWrite, CarriageControlAndDirectAccess) {
+    int32_t i = 5;
+    nml_group g("G");
+    g.item("I", 5, &i);
+    open_args a;
+    a.carriage_control = "FORTRAN";
+    EXPECT_EQ(write_group(g, a).text, "\r\n &G I=5 /\r\n");
+    open_args d;
+    d.access = "DIRECT";
+    d.form = "FORMATTED";
+    d.recl = 40;
+    EXPECT_EQ(write_group(g, d).status, vn::st_list_direct);
+}
+
 // A group without items writes its name and fails with 94.
 TEST(NamelistWrite, EmptyGroupGives94) {
     nml_group g("G");
@@ -174,14 +190,11 @@ std::vector<float> a_with(std::vector<std::pair<int, float>> set) {
     return v;
 }
 
-struct array_case {
-    const char *text;
-    std::vector<float> a;
-    int32_t status;
-};
+class NamelistRead : public window_sizes {};
+INSTANTIATE_TEST_SUITE_P(Windows, NamelistRead, ::testing::ValuesIn(tested_block_sizes));
 
-TEST(NamelistRead, DesignatorsSectionsAndValues) {
-    const array_case cases[] = {
+TEST_P(NamelistRead, DesignatorsSectionsAndValues) {
+    const value_case<float> cases[] = {
         {"&G A(2)=7 /\r\n", a_with({{2, 7}}), 0},
         {"&G A(2)=7,8 /\r\n", a_with({{2, 7}, {3, 8}}), 0},
         {"&G A(2)=7 8 /\r\n", a_with({{2, 7}, {3, 8}}), 0},
@@ -213,16 +226,16 @@ TEST(NamelistRead, DesignatorsSectionsAndValues) {
         {"&H A=1 /\r\n", a_with({}), vn::st_end_of_file},
         {"&G\r\n! one\r\n! two\r\n A(1)=1 ! three\r\n! four\r\n A(2)=2 /\r\n", a_with({{1, 1}, {2, 2}}), 0},
     };
-    for (const array_case &c : cases) {
+    for (const value_case<float> &c : cases) {
         input_group in;
         EXPECT_EQ(read_group(in.g, c.text), c.status) << c.text;
-        EXPECT_EQ(in.a_values(), c.a) << c.text;
+        EXPECT_EQ(in.a_values(), c.expect) << c.text;
     }
 }
 
 // Records before the group, another group, names in any order and case of
 // components; items not named keep their values.
-TEST(NamelistRead, GroupAmongOtherRecords) {
+TEST_P(NamelistRead, GroupAmongOtherRecords) {
     input_group in;
     EXPECT_EQ(read_group(in.g, "first line\r\n &H I=1 /\r\n&G I=5\r\nA=1.5,2.5\r\nC='xy' /\r\n"), 0);
     EXPECT_EQ(in.i, 5);
@@ -241,7 +254,7 @@ TEST(NamelistRead, GroupAmongOtherRecords) {
     EXPECT_EQ(whole.s.c[1], 7.0f);
 }
 
-TEST(NamelistRead, LogicalValuesAndTheLookAhead) {
+TEST_P(NamelistRead, LogicalValuesAndTheLookAhead) {
     input_group in;
     EXPECT_EQ(read_group(in.g, "&G L=T,F I=3 /\r\n"), 0);
     EXPECT_EQ(std::vector<uint32_t>(in.l, in.l + 3), std::vector<uint32_t>({1, 0, 9}));
@@ -256,7 +269,7 @@ TEST(NamelistRead, LogicalValuesAndTheLookAhead) {
     EXPECT_EQ(y.a[1], 1.0f);
 }
 
-TEST(NamelistRead, Substrings) {
+TEST_P(NamelistRead, Substrings) {
     input_group in;
     EXPECT_EQ(read_group(in.g, "&G C='abcd' C(2:3)='xyz' /\r\n"), 0);
     EXPECT_EQ(std::string(in.c, 4), "axyd");
@@ -271,8 +284,8 @@ TEST(NamelistRead, Substrings) {
 }
 
 // With option word 8 the values are counted: a comma after the last one is 182.
-TEST(NamelistRead, StrictValueCount) {
-    set_options(0, 4096, 1);
+TEST_P(NamelistRead, StrictValueCount) {
+    vn::options.strict_file_names = 1;  // option word 8
     float two[2] = {0, 0};
     nml_group g("G");
     g.item("A", 9, two, {{1, 2}});
@@ -284,7 +297,7 @@ TEST(NamelistRead, StrictValueCount) {
 // A failed namelist READ ends its record when its status asks for it (bit
 // 12), as every statement does: after 22674 the next READ starts with the
 // next record; after 182 it goes on in the same one.
-TEST(NamelistRead, FailedStatementEndsItsRecordByTheStatusBit) {
+TEST_P(NamelistRead, FailedStatementEndsItsRecordByTheStatusBit) {
     input_group in;
     input_file file("&G A(11)=1 /\r\n&G I=4 /\r\n&G A(10)=1 2 &G I=6 /\r\n");
     const std::vector<uint8_t> d = in.g.descriptor();

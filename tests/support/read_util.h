@@ -86,4 +86,21 @@ struct input_file {
     }
 };
 
+// A case of a table: a record text, the elements after the READ, its status.
+template <typename T>
+struct value_case {
+    const char *text;
+    std::vector<T> expect;
+    int32_t status;
+};
+
+// A test suite run with windows of 4096 bytes and of 16 bytes, across whose
+// edges values, names and record ends then fall: its cases take the block
+// size before anything opens a unit.
+inline constexpr int32_t tested_block_sizes[] = {4096, 16};
+class window_sizes : public ::testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override { set_options(0, GetParam()); }
+};
+
 } // namespace vntest
