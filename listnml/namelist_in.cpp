@@ -142,8 +142,9 @@ struct nml_reader {
         for (const uint8_t *p = nml_pass_over(group); !nml_is_end(p); p = nml_pass_over(p)) {
             const nml_entry e = nml_load(p);
             if (!name.has_percent) {
-                if (name.is(e.name, e.name_length)) return found = e, true;
-                continue;
+                if (!name.is(e.name, e.name_length)) continue;
+                found = e;
+                return true;
             }
             if (e.code != nml_structure || e.name_length != name.structure_length ||
                 std::memcmp(e.name, name.text, name.structure_length) != 0)
@@ -155,7 +156,9 @@ struct nml_reader {
                 bool same = true;
                 for (uint8_t k = 0; k < me.name_length && same; ++k)
                     same = name.text[name.structure_length + 1 + k] == char(fold_upper(me.name[k]));
-                if (same) return found = me, true;
+                if (!same) continue;
+                found = me;
+                return true;
             }
         }
         return false;
@@ -165,7 +168,7 @@ struct nml_reader {
     int64_t digits() {
         int64_t v = 0;
         for (;;) {
-            if (is_digit(uint8_t(c())) && c() <= 0xFF) {
+            if (c() >= '0' && c() <= '9') {
                 v = std::min<int64_t>(v * 10 + (c() - '0'), INT32_MAX);
                 take();
             } else if (c() == ' ' || c() == '\t') {
@@ -284,7 +287,7 @@ struct nml_reader {
             }
             return substring(t, first[0]);
         }
-        if (given > t.e.rank) {
+        if (given > t.e.rank || given > max_rank) {
             s.fail(st_nml_subscript);
             return false;
         }
@@ -413,7 +416,7 @@ struct nml_reader {
                 ++k;
             }
             if (!after_value()) return false;
-            if (is_alpha(uint8_t(c())) && c() <= 0xFF) {
+            if (c() >= 0 && c() <= 0xFF && is_alpha(uint8_t(c()))) {
                 if (t.e.type && t.e.type->numeric) return true;
                 if (name_follows()) return true;
             }
