@@ -4,11 +4,13 @@
 #include "listnml/list_in.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "core/state.h"
 #include "core/status.h"
+#include "edit/byte_class.h"
 #include "edit/element.h"
 #include "edit/field_scan.h"
 #include "edit/plain_field.h"
@@ -38,6 +40,20 @@ struct number_ends {
     }
 };
 constexpr number_ends number_end{};
+
+// The first character from p on that ends a number, eight at a time while
+// eight remain before `end`; `end` when there is none.
+const uint8_t *find_number_end(const uint8_t *p, const uint8_t *end) {
+    using namespace bytes8;
+    for (; end - p >= 8; p += 8) {
+        const uint64_t w = load(p);
+        const uint64_t others = other_than(w, ' ') & other_than(w, ',') & other_than(w, '/') &
+                                other_than(w, '\t') & other_than(w, '\r') & other_than(w, ')');
+        if (const uint64_t ends = ~others & highs) return p + std::countr_zero(ends) / 8;
+    }
+    while (p < end && !number_end.at[*p]) ++p;
+    return p;
+}
 
 constexpr char retype_text[] = "<-- Illegal list-directed input, re-type";
 
@@ -256,8 +272,7 @@ struct value_reader {
     bool plain_number(item_type t, uint8_t *out) {
         const uint8_t *next = in.next;
         if (!next || next == in.f->buffer || next[-1] != s.last_char) return false;
-        const uint8_t *end = next;
-        while (end < in.end && !number_end.at[*end]) ++end;
+        const uint8_t *end = find_number_end(next, in.end);
         if (end == in.end) return false;
         const uint8_t *first = next - 1;
         plain_real r;
