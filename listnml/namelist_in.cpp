@@ -15,7 +15,6 @@
 #include "support/ctype.h"
 #include "vunowiod/read.h"
 #include "vunowiod/records.h"
-#include "vunowiod/statement.h"
 
 namespace vn {
 
@@ -475,15 +474,3 @@ void namelist_read(statement &s, const uint8_t *group, void *const *table) {
 }
 
 } // namespace vn
-
-using namespace vn;
-
-extern "C" VN_API int32_t _vn_innaml(int32_t unit, const uint8_t *group, void *const *table, int32_t *rec,
-                                     uint32_t extra1, uint32_t extra2) {
-    _vn_intzf(unit, nullptr, 0, rec, extra1, extra2);
-    namelist_read(stmt, group, table);
-    if (stmt.unit && stmt.unit->sequential) _vn_end_input_record();
-    list_in_end(stmt);
-    _vn_release_fcb();
-    return stmt.status;
-}

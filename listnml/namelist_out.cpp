@@ -7,10 +7,8 @@
 #include "core/status.h"
 #include "listnml/list_out.h"
 #include "listnml/namelist_desc.h"
-#include "vunowiod/format.h"
 #include "vunowiod/list.h"
 #include "vunowiod/records.h"
-#include "vunowiod/statement.h"
 
 namespace vn {
 
@@ -99,16 +97,3 @@ void namelist_write(statement &s, const uint8_t *group, void *const *table) {
 }
 
 } // namespace vn
-
-using namespace vn;
-
-extern "C" VN_API int32_t _vn_otnaml(int32_t unit, const uint8_t *group, void *const *table, int32_t *rec,
-                                     uint32_t, uint32_t) {
-    value_separator = 1;
-    _vn_ontzf(unit, nullptr, 0, rec);
-    if (stmt.unit) namelist_write(stmt, group, table);
-    if (stmt.unit && stmt.unit->sequential) _vn_end_output_record();
-    _vn_release_fcb();
-    value_separator = 0;
-    return stmt.status;
-}
