@@ -124,6 +124,39 @@ TEST_P(ListRead, RealsAsFormattedInputReadsThem) {
     }
 }
 
+// Many generated texts, read from an internal file list-directed and under
+// F40.0: the two give the same bits for each, in the window's one pass and
+// in the scans alike (a text at the very end of the variable is scanned).
+TEST(ListReadConversion, AsFormattedInputForGeneratedTexts) {
+    uint64_t state = 12345;
+    int compared = 0;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 33;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = 1 + int(next() % 20);
+        const int exponent = int(next() % 600) - 300;
+        std::string mantissa;
+        for (int d = 0; d < digits; ++d) mantissa += char('0' + next() % 10);
+        const size_t point = next() % (mantissa.size() + 1);
+        mantissa.insert(point, ".");
+        const char *letters[] = {"E", "D", "e", "", "E+", "d-"};
+        const std::string letter = letters[next() % 6];
+        std::string text = (next() % 2 ? "-" : "") + mantissa;
+        if (!letter.empty()) text += letter + std::to_string(letter.back() == '-' ? -exponent : exponent);
+        for (const std::string &record : {text + " ", text}) {
+            double listed = 1, formatted = 2;
+            const read_outcome a = read_internal("", {record}, {in(_vn_inrel8, &listed)});
+            const read_outcome b = read_internal("(F40.0)", {record}, {in(_vn_inrel8, &formatted)});
+            if (a.status != 0 || b.status != 0) continue;  // beyond what the scans keep
+            EXPECT_EQ(std::memcmp(&listed, &formatted, sizeof listed), 0) << record;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 4000);
+}
+
 TEST_P(ListRead, LogicalValues) {
     const value_case<int32_t> cases[] = {
         {"T .TRUE. Fish .f\r\n", {1, 1, 0, 0}, 0},
