@@ -46,10 +46,12 @@ constexpr number_ends number_end{};
 const uint8_t *find_number_end(const uint8_t *p, const uint8_t *end) {
     using namespace bytes8;
     for (; end - p >= 8; p += 8) {
+        // Every character that ends a number lies below "0", and so do only
+        // "+", "-" and "." of those that belong to one.
         const uint64_t w = load(p);
-        const uint64_t others = other_than(w, ' ') & other_than(w, ',') & other_than(w, '/') &
-                                other_than(w, '\t') & other_than(w, '\r') & other_than(w, ')');
-        if (const uint64_t ends = ~others & highs) return p + std::countr_zero(ends) / 8;
+        const uint64_t at_least_0 = (((w & lows) + ones * (0x80 - '0')) | w) & highs;
+        const uint64_t ends = ~at_least_0 & highs & other_than(w, '+') & other_than(w, '-') & other_than(w, '.');
+        if (ends) return p + std::countr_zero(ends) / 8;
     }
     while (p < end && !number_end.at[*p]) ++p;
     return p;
