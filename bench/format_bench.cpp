@@ -1,7 +1,8 @@
-// Benchmark of formatted and list-directed I/O: 2,000,000 values written or
-// read by the library, making the calls compiled code makes, and by the
-// peer program (bench/peer/format_peer.f90), with both outputs compared.
-//   format_bench [-n RUNS] [CASE...]     CASE: w4e w5f w4g w6i w1e r4e r6i wld
+// Benchmark of formatted, list-directed and NAMELIST I/O: 2,000,000 values
+// written or read (1,000,000 for the namelist group) by the library, making
+// the calls compiled code makes, and by the peer program
+// (bench/peer/format_peer.f90), with both outputs compared.
+//   format_bench [-n RUNS] [CASE...]     CASE: w4e w5f w4g w6i w1e r4e r6i wld rld nml
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench_common.h"
@@ -18,6 +20,7 @@
 #include "vunowiod/connect.h"
 #include "vunowiod/environment.h"
 #include "vunowiod/format.h"
+#include "vunowiod/list.h"
 #include "vunowiod/read.h"
 #include "vunowiod/startup.h"
 #include "vunowiod/statement.h"
@@ -37,7 +40,15 @@ constexpr int32_t unit = 10;
 // written here, and the table would measure that rather than formatting.)
 constexpr int32_t block_size = 32768;
 
-enum class kind { write_real, write_int, write_each, read_real, read_int, list_real };
+enum class kind { write_real, write_int, write_each, read_real, read_int, list_real, list_read, namelist };
+
+// The list-directed READ and NAMELIST cases run as programs run: with the
+// largest block, and writing over a file that is already there
+// (STATUS='REPLACE').
+constexpr int32_t program_block_size = 65535;
+
+// The namelist group: REAL*8 A(500000), INTEGER*4 K(250000), REAL*4 X(250000).
+constexpr size_t nml_reals = 500000, nml_ints = 250000, nml_singles = 250000;
 
 struct format_case {
     const char *id;     // the peer's name for the case
@@ -57,9 +68,12 @@ constexpr format_case cases[] = {
     {"r4e", "READ (4E25.16) REAL*8, one statement", kind::read_real, "(4E25.16)", 25, 3},
     {"r6i", "READ (6I12) INTEGER*4, one statement", kind::read_int, "(6I12)", 12, 3},
     {"wld", "WRITE * REAL*8, one statement", kind::list_real, nullptr, 0, 3},
+    {"rld", "READ * REAL*8, one statement", kind::list_read, nullptr, 0, 4},
+    {"nml", "NAMELIST WRITE + READ, 1,000,000 values", kind::namelist, nullptr, 0, 4},
 };
 
-bool is_read(kind k) { return k == kind::read_real || k == kind::read_int; }
+bool is_read(kind k) { return k == kind::read_real || k == kind::read_int || k == kind::list_read; }
+bool runs_as_program(kind k) { return k == kind::list_read || k == kind::namelist; }
 bool is_int(kind k) { return k == kind::write_int || k == kind::read_int; }
 
 // Deterministic values, the same on every run and for both sides (the peer
@@ -172,15 +186,67 @@ struct bench_data {
     std::vector<double> reals_in_text; // the values the E25.16 input file stands for
     std::vector<double> reals_read;
     std::vector<int32_t> ints_read;
+    std::vector<double> listed_in_text;  // the values the list-directed input file stands for
+    // The namelist group's items as written and as read back.
+    std::vector<int32_t> nml_ints;
+    std::vector<float> nml_singles;
+    std::vector<double> nml_reals_read;
+    std::vector<int32_t> nml_ints_read;
+    std::vector<float> nml_singles_read;
     std::string path(const char *file) const { return dir + "/" + file; }
 };
 
 int32_t first_error(int32_t a, int32_t b) { return a != 0 ? a : b; }
 
-int32_t open_unit(const std::string &path, const char *status) {
+int32_t open_unit(const std::string &path, const char *status, const int32_t *blocksize = nullptr) {
     return _vn_open(unit, path.data(), int32_t(path.size()), status, int32_t(std::strlen(status)), nullptr, 0,
                     nullptr, 0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
-                    0, nullptr);
+                    0, blocksize);
+}
+
+// The namelist descriptor of the group /G/ A, K, X as compiled code lays
+// it out: entries of 32-bit little-endian words after each name.
+std::vector<uint8_t> nml_descriptor() {
+    std::vector<uint8_t> d;
+    const auto word = [&](uint32_t w) {
+        for (int i = 0; i < 4; ++i) d.push_back(uint8_t(w >> (8 * i)));
+    };
+    const auto entry = [&](char name, int32_t code, uint32_t index, int32_t extent) {
+        const size_t start = d.size();
+        d.insert(d.end(), {0, 0, 0, 0});
+        word(1);
+        d.push_back(uint8_t(name));
+        if (code == 0) {
+            d.insert(d.end(), {0, 0, 0});  // the group entry: its name only
+        } else {
+            word(uint32_t(code));
+            word(index);
+            word(1);
+            word(1);
+            word(uint32_t(extent));
+        }
+        d[start] = uint8_t(d.size() - start);
+    };
+    entry('G', 0, 0, 0);
+    entry('A', 11, 0, int32_t(nml_reals));
+    entry('K', 5, 1, int32_t(nml_ints));
+    entry('X', 9, 2, int32_t(nml_singles));
+    d.push_back(0);
+    return d;
+}
+
+// WRITE(10, NML=G) over the existing file, then READ(10, NML=G) of it into
+// the arrays for the values read.
+int32_t namelist_run(bench_data &d, const std::string &path) {
+    static const std::vector<uint8_t> group = nml_descriptor();
+    void *written[] = {d.reals.data(), d.nml_ints.data(), d.nml_singles.data()};
+    void *read[] = {d.nml_reals_read.data(), d.nml_ints_read.data(), d.nml_singles_read.data()};
+    int32_t status = open_unit(path, "REPLACE", &program_block_size);
+    status = first_error(status, _vn_otnaml(unit, group.data(), written, nullptr, 0, 0));
+    status = first_error(status, _vn_close(unit, nullptr, 0));
+    status = first_error(status, open_unit(path, "OLD", &program_block_size));
+    status = first_error(status, _vn_innaml(unit, group.data(), read, nullptr, 0, 0));
+    return status;
 }
 
 // One run of a case on the library's side: OPEN, the statement(s), CLOSE,
@@ -188,7 +254,9 @@ int32_t open_unit(const std::string &path, const char *status) {
 int32_t library_run(const format_case &c, const uint8_t *fmt, uint32_t fmt_length, bench_data &d,
                     const std::string &text_path) {
     uint32_t n = uint32_t(value_count);
-    int32_t status = open_unit(text_path, is_read(c.what) ? "OLD" : "REPLACE");
+    if (c.what == kind::namelist) return first_error(namelist_run(d, text_path), _vn_close(unit, nullptr, 0));
+    int32_t status = open_unit(text_path, is_read(c.what) ? "OLD" : "REPLACE",
+                               runs_as_program(c.what) ? &program_block_size : nullptr);
     if (status != 0) return status;
     switch (c.what) {
     case kind::write_real:
@@ -210,6 +278,7 @@ int32_t library_run(const format_case &c, const uint8_t *fmt, uint32_t fmt_lengt
         }
         break;
     case kind::read_real:
+    case kind::list_read:
         status = _vn_intzf(unit, fmt, fmt_length, nullptr, 0, 0);
         status = first_error(status, _vn_inrel8(d.reals_read.data(), n));
         status = first_error(status, _vn_indnf());
@@ -218,6 +287,8 @@ int32_t library_run(const format_case &c, const uint8_t *fmt, uint32_t fmt_lengt
         status = _vn_intzf(unit, fmt, fmt_length, nullptr, 0, 0);
         status = first_error(status, _vn_inint4(d.ints_read.data(), n));
         status = first_error(status, _vn_indnf());
+        break;
+    case kind::namelist:
         break;
     }
     return first_error(status, _vn_close(unit, nullptr, 0));
@@ -270,12 +341,36 @@ std::string compare_read(const char *id, const std::vector<T> &library, const st
            std::to_string(library_off) + ", peer " + std::to_string(peer_off);
 }
 
+// The namelist values each side read back, against the values written:
+// the peer leaves A, K and X one after the other in its result file.
+std::string compare_namelist(const bench_data &d) {
+    const std::string peer = read_bytes(d.path("peer_result.bin"));
+    uint64_t library_off = 0, peer_off = 0;
+    size_t at = 0;
+    const auto count = [&](const auto &library, const auto *written, size_t n) {
+        using T = std::decay_t<decltype(library[0])>;
+        for (size_t i = 0; i < n; ++i, at += sizeof(T)) {
+            T p{};
+            if (peer.size() >= at + sizeof(T)) std::memcpy(&p, peer.data() + at, sizeof(T));
+            library_off += library[i] != written[i];
+            peer_off += p != written[i];
+        }
+    };
+    count(d.nml_reals_read, d.reals.data(), nml_reals);
+    count(d.nml_ints_read, d.nml_ints.data(), nml_ints);
+    count(d.nml_singles_read, d.nml_singles.data(), nml_singles);
+    return "not as written: library " + std::to_string(library_off) + ", peer " + std::to_string(peer_off) +
+           " of " + std::to_string(nml_reals + nml_ints + nml_singles);
+}
+
 // The differences between what the two sides wrote or read in their last
 // runs.
 std::string compare_sides(const format_case &c, const bench_data &d, const std::string &lib_text,
                           const std::string &peer_text) {
+    if (c.what == kind::namelist) return compare_namelist(d);
     if (is_read(c.what)) {
         std::string peer = read_bytes(d.path("peer_result.bin"));
+        if (c.what == kind::list_read) return compare_read(c.id, d.reals_read, peer, d.listed_in_text);
         return c.what == kind::read_real ? compare_read(c.id, d.reals_read, peer, d.reals_in_text)
                                          : compare_read(c.id, d.ints_read, peer, d.ints);
     }
@@ -301,8 +396,9 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
         }
         fmt_length = sizeof fmt;
     }
-    std::string lib_text =
-        is_read(c.what) ? d.path(is_int(c.what) ? "i12.txt" : "e25.txt") : d.path("library.txt");
+    std::string lib_text = c.what == kind::list_read ? d.path("listed.txt")
+                           : is_read(c.what)         ? d.path(is_int(c.what) ? "i12.txt" : "e25.txt")
+                                                     : d.path("library.txt");
     std::string peer_text = is_read(c.what) ? lib_text : d.path("peer.txt");
 
     // The two sides take turns, a run each, so that both meet the same
@@ -312,8 +408,9 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
     // file, and write-back competing for the processor, cost what the file
     // system's state decides, not the side that runs.
     std::vector<double> lib_times, peer_times;
+    // The cases run as programs run write over the file of their last run.
     const auto settle = [&](const std::string &output) {
-        if (!is_read(c.what)) unlink(output.c_str());
+        if (!is_read(c.what) && !runs_as_program(c.what)) unlink(output.c_str());
         sync();
     };
     for (int i = 0; i < runs; ++i) {
@@ -348,11 +445,44 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
     return row;
 }
 
+// The list-directed input: the reals as the library's own list-directed
+// WRITE writes them, and the values its text stands for.
+bool prepare_listed(bench_data &d) {
+    const std::string path = d.path("listed.txt");
+    int32_t status = open_unit(path, "REPLACE");
+    status = first_error(status, _vn_ontzf(unit, nullptr, 0, nullptr));
+    status = first_error(status, _vn_otrel8(d.reals.data(), uint32_t(d.reals.size())));
+    status = first_error(status, _vn_otdnf());
+    status = first_error(status, _vn_close(unit, nullptr, 0));
+    std::string text = read_bytes(path);
+    for (char &ch : text)
+        if (ch == 'D') ch = 'E';
+    const char *p = text.c_str();
+    char *end = nullptr;
+    for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
+        d.listed_in_text.push_back(v);
+        p = end;
+    }
+    return status == 0 && d.listed_in_text.size() == value_count;
+}
+
+// The namelist group's values: its REAL*8 array is the first of the reals,
+// and the peer computes the others the same way.
+void prepare_namelist(bench_data &d) {
+    for (size_t i = 0; i < nml_ints; ++i) d.nml_ints.push_back(int32_t((i * 7919) % 2000001) - 1000000);
+    for (size_t i = 0; i < nml_singles; ++i) d.nml_singles.push_back(float(d.reals[nml_reals + i]));
+    d.nml_reals_read.assign(nml_reals, 0.0);
+    d.nml_ints_read.assign(nml_ints, 0);
+    d.nml_singles_read.assign(nml_singles, 0.0f);
+}
+
 bool prepare_inputs(bench_data &d) {
     d.reals = make_reals(value_count);
     d.ints = make_ints(value_count);
     d.reals_read.assign(value_count, 0.0);
     d.ints_read.assign(value_count, 0);
+    prepare_namelist(d);
+    if (!prepare_listed(d)) return false;
     std::string e25 = text_records(d.reals, 4, e_field);
     for (double v : d.reals) d.reals_in_text.push_back(std::strtod(e_field(v).c_str(), nullptr));
     std::string i12 = text_records(d.ints, 6, int_field);

@@ -27,7 +27,7 @@ $CASES
 END_OF_CASES
 
 echo "Median seconds per case; ratio = peer time / library time (5.0: the library is 5 times faster)."
-echo "Goals: formatted WRITE >= 5, formatted READ and list-directed WRITE >= 3, block transfers >= 0.8, heap >= 0.5."
+echo "Goals: formatted WRITE >= 5, list-directed READ and NAMELIST >= 4, formatted READ and list-directed WRITE >= 3, block transfers >= 0.8, heap >= 0.5."
 awk -F '\t' '
     BEGIN { printf "%-46s %13s %9s %7s %5s  %s\n", "case", "library s", "peer s", "ratio", "goal",
             "differences" }

@@ -31,7 +31,8 @@ struct run_options {
     int32_t saved_block_size;  // word 1: restored after every OPEN
     int32_t fp_trap_mask;      // words 2-5 ORed: x87 exceptions to unmask
     int32_t association_check; // word 7
-    int32_t strict_file_names; // word 8: OPEN requires FILE= unless SCRATCH
+    int32_t strict_file_names; // word 8: OPEN requires FILE= unless SCRATCH, and namelist
+                               // input counts the values of an item (strict_value_count)
     int32_t traceback;         // word 9
     int32_t stored[6];         // words 10-15: kept, never read
 };
@@ -67,5 +68,9 @@ struct process_state {
     uint8_t in_shutdown = 0;                      // the exit was started by the shutdown hook
 };
 extern process_state process;
+// Word 8 also puts namelist input in its strict value count mode.
+inline bool strict_value_count() { return options.strict_file_names != 0; }
+
+inline void set_status(int32_t code) { stmt.fail(code); }
 
 } // namespace vn

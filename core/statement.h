@@ -18,6 +18,23 @@ namespace vn {
 // layer acts on it and reports it in the status only where the program is
 // to see the end (EOR=, END=, IOSTAT=).
 enum class record_end : uint8_t { none, end_of_record, end_of_file };
+// The kind of a value read with a repeat count r*c, whose copies the next
+// elements of a list-directed READ receive.
+enum class repeat_kind : uint8_t { null_value, number, complex, character, logical };
+
+// What a list-directed READ owes the elements after a repeat count.
+struct list_repeat {
+    int32_t left;            // elements still to receive a copy (r - 1 after r*)
+    repeat_kind kind;
+    uint8_t logical;         // the last logical value read, 1 or 0
+    double number;           // the scaled number; a complex value's imaginary part
+    double real_part;        // a complex value's real part
+    // The characters of the last character value. The heap buffer is kept
+    // from one value to the next and freed by the end call.
+    uint8_t *chars;
+    uint32_t chars_size;     // capacity in bytes; 0 for no buffer
+    uint32_t chars_count;    // characters held
+};
 
 struct statement {
     int32_t status;          // the program sees this; the first failure wins
@@ -37,6 +54,7 @@ struct statement {
     record_end pending;      // an end the record layer met and has not yet acted on
     fmt_state cursor;        // over the compiled format
     fmt_descriptor desc;     // the data edit descriptor being served
+    list_repeat repeat;      // list-directed input: the copies still owed
 
     // Sets the status unless one is already set: the first failure wins.
     void fail(int32_t code) {
@@ -56,6 +74,8 @@ struct statement {
         input = is_input;
         list_directed = blank_zero = plus_sign = items_done = pair_no_blanks = item_complex = false;
         item = item_type::none;
+        repeat.left = 0;
+        repeat.kind = repeat_kind::null_value;
     }
 };
 

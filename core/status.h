@@ -97,7 +97,6 @@ enum : int32_t {
 
     // formatted READ statements (16562 above: a bad ADVANCE= value)
     st_advance_yes_size = 16563,         // ADVANCE='YES' with SIZE= or EOR=
-    st_list_input_unavailable = 16583,   // list-directed READ in a build without the list-directed value reader
 
     // error reports: the codes a report shows for a statement's end conditions
     st_report_end_of_file = 18525,     // end of file reported without END= (message 93, file, unit and record)
@@ -135,6 +134,18 @@ enum : int32_t {
     st_not_allocated = 166,            // DEALLOCATE of an unallocated object, or of storage it does not own
     st_allocation_error = 167,         // the code of _vn_alocerr
     st_allocate_no_memory = 168,       // the heap cannot supply the storage
+
+    // list-directed and namelist input (22640, 22637 above; 79 no memory for a repeated string)
+    st_no_separator = 22639,      // a value not followed by a separator (12x, 'abc'x)
+    st_bad_repeat = 22653,        // repeat count 0; a copy into an item of another kind; a repeated
+                                  // complex without "("; a repeat before an imaginary part; a
+                                  // repeated string longer than its buffer
+    st_nml_syntax = 22673,        // an assignment without "="; another group begins; an unknown type code
+    st_nml_subscript = 22674,     // a subscript outside the bounds, too many, or on a scalar; a stride of 0
+    st_nml_unknown_name = 22676,  // a name without subscripts that is not in the group
+    st_nml_designator = 94,       // a designator without a name, an unclosed subscript list, an
+                                  // unknown subscripted name; a group without items (output)
+    st_nml_too_many = 182,        // more values than the item has elements
 };
 
 // Bits of a status code that the report and the record layer look at.

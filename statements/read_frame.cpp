@@ -9,6 +9,7 @@
 #include "files/buffer.h"
 #include "files/record.h"
 #include "format/interpreter.h"
+#include "listnml/list_in.h"
 #include "core/statement.h"
 #include "statements/write_frame.h"
 #include "vunowiod/format.h"
@@ -84,6 +85,7 @@ int32_t end_read(statement &s, int32_t *size) {
     if (!s.list_directed) fmt_list_process(s);
     // Direct records and internal files are positioned anew by the next statement.
     if (s.unit && (f->sequential || f->transparent)) end_input_record(s);
+    if (s.list_directed) list_in_end(s);
     release_fcb(s);
     return s.status;
 }

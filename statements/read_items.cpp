@@ -1,11 +1,13 @@
 // The READ transfer calls: each element is read under the next data edit
-// descriptor of the format by the input editor that descriptor selects.
+// descriptor of the format by the input editor that descriptor selects, or
+// in a statement without a format by the list-directed value reader.
 #include <cstdint>
 
 #include "core/status.h"
 #include "format/interpreter.h"
 #include "core/item.h"
 #include "edit/read_edit.h"
+#include "listnml/list_in.h"
 #include "core/statement.h"
 #include "statements/write_frame.h"
 #include "vunowiod/read.h"
@@ -23,9 +25,7 @@ int32_t transfer(statement &s, void *first, uint32_t count, uint32_t length = it
     set_item_flags(s, type, complex);
     if (count == 0 || !s.ok() || !s.unit) return s.status;
     if (s.list_directed) {
-        // Call point of the list-directed value reader, which this build
-        // lacks: the statement fails rather than leave its items unread.
-        s.fail(st_list_input_unavailable);
+        list_in_item(s, {type, complex, static_cast<const uint8_t *>(first), length, count});
         return s.status;
     }
     auto *p = static_cast<uint8_t *>(first);

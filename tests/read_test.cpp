@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "support/open_util.h"
+#include "support/read_util.h"
 #include "support/test_util.h"
 #include "support/write_util.h"
 #include "vunowiod/format.h"
@@ -37,75 +38,6 @@ using namespace vntest;
 
 constexpr int32_t unit = 10;
 constexpr int32_t console_star = -32763;  // "*" of a READ
-
-// A transfer call into a variable the test owns.
-template <typename T>
-item in(int32_t (*transfer)(void *, uint32_t), T *first, uint32_t count = 1) {
-    return {[=] { return transfer(first, count); }};
-}
-item in_chars(char *first, uint32_t length, uint32_t count = 1) {
-    return {[=] { return _vn_inchr(first, length, count); }};
-}
-
-struct read_outcome {
-    int32_t status;              // what the end call returned
-    std::vector<int32_t> calls;  // what the start and each transfer call returned
-    int32_t size;                // SIZE=, when asked for
-};
-
-// How the statement starts: ADVANCE= (null: none), the flags word, REC=,
-// and whether the end call asks for SIZE=.
-struct read_form {
-    const char *advance = nullptr;
-    uint32_t flags = 0;
-    int32_t *rec = nullptr;
-    bool size = false;
-};
-
-read_outcome finish_read(int32_t start_status, const std::vector<item> &items, bool with_size) {
-    read_outcome o{0, {start_status}, -12345};
-    for (const item &i : items) o.calls.push_back(i.call());
-    o.status = with_size ? _vn_indnfa(&o.size) : _vn_indnf();
-    return o;
-}
-
-// READ(u, fmt, ...) items as compiled code runs it; an empty format text
-// makes the statement list-directed.
-read_outcome read_unit(int32_t u, const std::string &fmt, const std::vector<item> &items,
-                       const read_form &s = {}) {
-    const bytes f = fmt.empty() ? bytes{0} : compile(fmt);
-    const uint32_t word = fmt.empty() ? 0 : 1;
-    const int32_t st = s.advance ? _vn_intzfa(u, s.flags, s.advance, uint32_t(std::strlen(s.advance)),
-                                              f.data(), word, s.rec, 0, 0)
-                                 : _vn_intzf(u, f.data(), word, s.rec, 0, 0);
-    return finish_read(st, items, s.size);
-}
-
-// READ(variable, fmt) items, the variable of elements of equal length.
-read_outcome read_internal(const std::string &fmt, std::vector<std::string> elements,
-                           const std::vector<item> &items) {
-    const bytes f = fmt.empty() ? bytes{0} : compile(fmt);
-    std::string joined;
-    for (const std::string &e : elements) joined += e;
-    int32_t count = int32_t(elements.size());
-    const uint32_t length = elements.empty() ? 0 : uint32_t(elements[0].size());
-    const int32_t st = _vn_dcode(0, f.data(), fmt.empty() ? 0 : 1, &count, joined.data(), length);
-    return finish_read(st, items, false);
-}
-
-// A file of the given bytes, connected to unit 10 by OPEN. The buffer size
-// is the program's block size (the first file of a test sets it).
-struct input_file {
-    temp_dir dir;
-    std::string path = dir.file("in.txt");
-
-    explicit input_file(const std::string &bytes, open_args a = {}, int32_t block_size = 4096) {
-        set_options(0, block_size);
-        write_file(path, bytes);
-        a.file = path;
-        EXPECT_EQ(run_open(unit, a), 0);
-    }
-};
 
 // One record read with (A) into a CHARACTER*n variable; its status and text.
 struct record_read {
@@ -529,17 +461,20 @@ TEST(FormattedRead, StatementInProgressGives115) {
     EXPECT_EQ(_vn_intzf(unit, f.data(), 1, nullptr, 0, 0), vn::st_in_progress);
 }
 
-// Until the list-directed value reader exists, a list-directed READ fails
-// at its first item instead of leaving it unread.
-TEST(FormattedRead, ListDirectedReadReportsItsStatus) {
-    input_file file("12\r\n");
+// A READ without a format reads free-form values, from a unit and from an
+// internal file alike.
+TEST(FormattedRead, ListDirectedReadReadsItsValues) {
+    input_file file("12, 3.5\r\n");
     int32_t k = 7;
-    const read_outcome o = read_unit(unit, "", {in(_vn_inint4, &k)});
-    EXPECT_EQ(o.calls, (std::vector<int32_t>{0, vn::st_list_input_unavailable}));
-    EXPECT_EQ(o.status, vn::st_list_input_unavailable);
-    EXPECT_EQ(k, 7);
-    const read_outcome internal = read_internal("", {"12"}, {in(_vn_inint4, &k)});
-    EXPECT_EQ(internal.calls, (std::vector<int32_t>{0, vn::st_list_input_unavailable}));
+    float x = 0;
+    const read_outcome o = read_unit(unit, "", {in(_vn_inint4, &k), in(_vn_inrel4, &x)});
+    EXPECT_EQ(o.calls, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(k, 12);
+    EXPECT_EQ(x, 3.5f);
+    const read_outcome internal = read_internal("", {"34"}, {in(_vn_inint4, &k)});
+    EXPECT_EQ(internal.calls, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(k, 34);
 }
 
 // Direct-access records written by WRITE and read back by number.

@@ -4,7 +4,8 @@
 ! VALUES holds the REAL*8 or INTEGER*4 values in binary; TEXT is the file a
 ! WRITE case writes or a READ case reads; a READ case leaves the values it
 ! read in RESULT, in binary. One line of seconds per run goes to standard
-! output.
+! output. Case nml writes the group /G/ over the file TEXT and reads it
+! back, and leaves the three arrays read in RESULT.
 program format_peer
     implicit none
     character(len=16) :: which
@@ -14,6 +15,11 @@ program format_peer
     real(8), allocatable :: x(:), y(:)
     integer(4), allocatable :: k(:), m(:)
     logical :: real_case
+    integer, parameter :: na = 500000, nk = 250000, nx = 250000
+    real(8), allocatable :: a(:)
+    integer(4), allocatable :: kk(:)
+    real(4), allocatable :: xs(:)
+    namelist /g/ a, kk, xs
 
     call get_command_argument(1, which)
     call get_command_argument(2, arg)
@@ -36,6 +42,9 @@ program format_peer
         read (20) k
     end if
     close (20)
+    if (which == 'nml') then
+        allocate (a(na), kk(nk), xs(nx))
+    end if
 
     do run = 1, runs
         call system_clock(t0, rate)
@@ -66,6 +75,23 @@ program format_peer
         case ('wld')
             open (10, file=trim(text_path), status='replace')
             write (10, *) x
+        case ('rld')
+            open (10, file=trim(text_path), status='old')
+            read (10, *) y
+        case ('nml')
+            a = x(1:na)
+            do i = 1, nk
+                kk(i) = int(mod(int(i - 1, 8) * 7919_8, 2000001_8), 4) - 1000000
+            end do
+            xs = real(x(na + 1:na + nx), 4)
+            open (10, file=trim(text_path), status='replace')
+            write (10, nml=g)
+            close (10)
+            a = 0
+            kk = 0
+            xs = 0
+            open (10, file=trim(text_path), status='old')
+            read (10, nml=g)
         case default
             write (0, *) 'format_peer: unknown case ', trim(which)
             stop 2
@@ -75,7 +101,11 @@ program format_peer
         write (*, '(ES16.8)') real(t1 - t0, 8) / real(rate, 8)
     end do
 
-    if (which(1:1) == 'r') then
+    if (which == 'nml') then
+        open (21, file=trim(result_path), access='stream', form='unformatted', status='replace')
+        write (21) a, kk, xs
+        close (21)
+    else if (which(1:1) == 'r') then
         open (21, file=trim(result_path), access='stream', form='unformatted', status='replace')
         if (real_case) then
             write (21) y
