@@ -1,0 +1,34 @@
+// Length codes through the unit's byte transfers: the prefix written at the
+// start of a record and its trailer at the end, and the prefix read back.
+#include <cstdint>
+
+#include "core/state.h"
+#include "unformatted/layout.h"
+#include "vunowiod/records.h"
+#include "vunowiod/unformatted.h"
+
+using namespace vn;
+
+extern "C" {
+
+VN_API uint32_t _vn_otunlen(uint32_t value, uint32_t min_width, int32_t msb_first) {
+    uint32_t width = length_code_width(value);
+    if (min_width > width) width = min_width < placeholder_width ? min_width : placeholder_width;
+    const uint32_t code = length_code(value, width);
+    for (uint32_t i = 0; i < width; ++i) {
+        const uint32_t shift = 8 * (msb_first ? width - 1 - i : i);
+        _vn_put_byte(uint8_t(code >> shift));
+    }
+    return width;
+}
+
+VN_API uint32_t _vn_inunlen(uint32_t *width) {
+    int32_t first = _vn_get_byte();
+    const uint32_t w = uint32_t(first & int32_t(length_width_bits)) + 1;
+    uint32_t code = uint32_t(first) & 0xFF;
+    for (uint32_t i = 1; i < w && stmt.ok(); ++i) code |= uint32_t(_vn_get_byte() & 0xFF) << (8 * i);
+    if (width) *width = w;
+    return stmt.ok() ? code >> 2 : 0;
+}
+
+} // extern "C"
