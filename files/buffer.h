@@ -20,6 +20,14 @@ void write_out_and_advance(vn_fcb *f);
 // transparent unit with one copy per window.
 void put_bytes(vn_fcb *f, const uint8_t *src, uint32_t n);
 
+// Puts a sequential unit's position at file offset `offset`: within the
+// loaded window when it holds it, else in a window loaded so that it ends
+// there (or starts at 0), so that stepping back from it stays inside.
+void move_to_offset(vn_fcb *f, int32_t offset);
+
+// The file offset of the unit's position.
+inline int64_t file_offset(const vn_fcb *f) { return int64_t(f->buffer_file_pos) + f->buffer_pos; }
+
 // Direct records not yet written hold this byte.
 inline uint8_t fill_byte(const vn_fcb *f) { return (f->formatted & fmt_formatted) ? ' ' : 0; }
 

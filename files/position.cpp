@@ -123,6 +123,27 @@ void forward_one(vn_fcb *f) {
 
 } // namespace
 
+void move_to_offset(vn_fcb *f, int32_t offset) {
+    const int64_t in_window = int64_t(offset) - f->buffer_file_pos;
+    if (f->buffer_file_pos >= 0 && in_window >= 0 && in_window <= f->buffer_count) {
+        f->buffer_pos = uint16_t(in_window);
+        return;
+    }
+    _vn_write_buffer();
+    if (stmt.status != 0) return;
+    f->eof_state = eof_none;
+    f->buffer_file_pos = offset < int32_t(f->buffer_size) ? 0 : offset - f->buffer_size;
+    f->buffer_pos = 0;
+    _vn_read_buffer();
+    // A file shorter than the offset ends the window where it ends.
+    if (stmt.status == st_end_of_file) {
+        stmt.status = 0;
+        f->eof_state = eof_none;
+    }
+    const int32_t want = offset - f->buffer_file_pos;
+    f->buffer_pos = uint16_t(want < f->buffer_count ? want : f->buffer_count);
+}
+
 } // namespace vn
 
 using namespace vn;
