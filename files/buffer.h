@@ -16,6 +16,12 @@ inline bool is_callback_unit(const vn_fcb *f) { return (f->device & device_callb
 // Writes the buffer out and moves the window past the bytes written.
 void write_out_and_advance(vn_fcb *f);
 
+// Writes out a dirty buffer so that the file holds what the unit wrote.
+// A file's window stays as it was (a later write-out rewrites its bytes in
+// place, and the next output lands after them); a device's moves on past
+// the bytes sent, which must never be sent twice.
+void write_out_keeping_position(vn_fcb *f);
+
 // Stores n bytes as n calls of _vn_put_byte would: on a sequential or
 // transparent unit with one copy per window.
 void put_bytes(vn_fcb *f, const uint8_t *src, uint32_t n);
