@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/buffer.h"
+#include "files/hostfile.h"
 #include "files/record.h"
 #include "vunowiod/records.h"
 
@@ -39,6 +40,40 @@ void copy_in(vn_fcb *f, const uint8_t *src, uint32_t k) {
     f->record_pos += int32_t(k);
     f->buffer_dirty = 1;
     if (f->buffer_count < f->buffer_pos) f->buffer_count = f->buffer_pos;
+}
+
+// Whole windows of a large unformatted block go between the variable and
+// the file in one host call, without a copy through the buffer: when the
+// window is empty and the block fills it at least once. Devices and
+// callback units always go through the buffer.
+bool bypasses_buffer(const vn_fcb *f, uint32_t n) {
+    return f->sequential && !(f->formatted & fmt_formatted) && f->device == 0 && f->buffer_count == 0 &&
+           n >= f->buffer_size && int64_t(f->buffer_file_pos) + n <= INT32_MAX;
+}
+
+void write_past_buffer(vn_fcb *f, const uint8_t *src, uint32_t n) {
+    if (write_at(f, f->buffer_file_pos, src, n) != 0) return set_status(st_write_failed);
+    f->buffer_file_pos += int32_t(n);
+    f->buffer_pos = 0;
+    f->record_pos += int32_t(n);
+}
+
+// Returns the bytes stored; fewer than n at the end of the file, which is
+// then the status.
+uint32_t read_past_buffer(vn_fcb *f, uint8_t *dest, uint32_t n) {
+    const int32_t got = read_at(f, f->buffer_file_pos, dest, n);
+    if (got < 0) {
+        set_status(st_read_failed);
+        return 0;
+    }
+    f->buffer_file_pos += got;
+    f->buffer_pos = 0;
+    f->record_pos += got;
+    if (uint32_t(got) < n) {
+        f->eof_state = eof_at_end;
+        set_status(st_end_of_file);
+    }
+    return uint32_t(got);
 }
 
 // The characters asked for beyond the end of a sequential input record.
@@ -138,6 +173,17 @@ VN_API void *_vn_get_n_d(void *dest, uint32_t n) {
                 break;
             }
             if (f->buffer_pos == f->buffer_count) {
+                if (f->eof_state == eof_none && f->buffer_count > 0 && n >= f->buffer_size) {
+                    // The window is used up: it moves past its bytes, empty.
+                    f->buffer_file_pos += f->buffer_count;
+                    f->buffer_count = f->buffer_pos = 0;
+                }
+                if (f->eof_state == eof_none && bypasses_buffer(f, n)) {
+                    const uint32_t got = read_past_buffer(f, p, n);
+                    p += got;
+                    n -= got;
+                    continue;
+                }
                 _vn_next_buffer();
                 continue;
             }
@@ -169,6 +215,10 @@ VN_API void _vn_put_n_d(const void *src, uint32_t n) {
             if (f->buffer_pos >= f->buffer_size || (f->transparent && n >= f->buffer_size)) {
                 write_window(f);
                 if (stmt.status != 0) break;
+            }
+            if (bypasses_buffer(f, n)) {
+                write_past_buffer(f, p, n);
+                break;
             }
             room = uint32_t(f->buffer_size - f->buffer_pos);
         } else {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/fcb.h"
 #include "vunowiod/hostfile.h"
 
 // OPEN's status flags, in this order; the host open reads the first two.
@@ -19,5 +20,12 @@ struct vn_open_flags {
 namespace vn {
 
 using open_flags = vn_open_flags;
+
+// A caller's block straight to or from the unit's file at `offset`, beside
+// the buffer: write_at returns 0 when all n bytes were written, -1
+// otherwise; read_at the number read (fewer at the end of the file), -1
+// on failure.
+int32_t write_at(const vn_fcb *f, int32_t offset, const void *data, uint32_t n);
+int32_t read_at(const vn_fcb *f, int32_t offset, void *data, uint32_t n);
 
 } // namespace vn

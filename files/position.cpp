@@ -40,10 +40,34 @@ bool locate_record(const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int
     return true;
 }
 
-// Puts the window on direct record m.
-void position_window(vn_fcb *f, int32_t m, uint8_t mode) {
+// Loads direct record m by itself into the window, which then starts at
+// the record: a record read out of order would otherwise cost the read of
+// a whole buffer for its few bytes. Such a window never starts where a
+// buffer-aligned one does (the record is not a window's first), so the next
+// positioning always moves it.
+void load_record_alone(vn_fcb *f, int64_t b) {
+    _vn_write_buffer();
+    if (stmt.status != 0) return;
+    const uint16_t size = f->buffer_size;
+    f->buffer_size = uint16_t(f->record_length);
+    const int32_t n = _vn__lseek(int32_t(b), 0) == b ? _vn_7_read() : -1;
+    f->buffer_size = size;
+    f->buffer_file_pos = int32_t(b);
+    f->buffer_count = uint16_t(n > 0 ? n : 0);
+    f->buffer_pos = 0;
+    f->buffer_dirty = 0;
+    if (n < 0) set_status(st_read_failed);
+}
+
+// Puts the window on direct record m; `alone`: a record to read that the
+// window does not hold is loaded by itself.
+void position_window(vn_fcb *f, int32_t m, uint8_t mode, bool alone) {
     int32_t start, o;
     if (stmt.status != 0 || !locate_record(f, m, mode, start, o)) return;
+    if (f->buffer_file_pos != start && alone && o != 0 && m < f->file_records) {
+        load_record_alone(f, int64_t(start) + o);
+        return;
+    }
     if (f->buffer_file_pos != start) {
         _vn_write_buffer();
         if (stmt.status != 0) return;
@@ -89,11 +113,13 @@ void position_direct(vn_fcb *f, int32_t n, uint8_t mode) {
         // Records between the file's end and m are written as fill, so
         // that the file has no gap whose bytes nobody defined.
         for (int32_t r = f->file_records; r < m && stmt.status == 0; ++r) {
-            position_window(f, r, 'w');
+            position_window(f, r, 'w', false);
             if (stmt.status == 0) fill_record(f);
         }
     }
-    position_window(f, m, mode);
+    // Reading in order loads whole windows; a jump loads just the record.
+    const bool alone = mode == 'r' && n != f->record_number + 1 && !is_callback_unit(f);
+    position_window(f, m, mode, alone);
     if (mode == 'w' && stmt.status == 0) fill_record(f);
 }
 

@@ -32,7 +32,7 @@ program unformatted_peer
     case ('big')
         allocate (big(n), back(n))
         do i = 1, n
-            big(i) = int(mod(i * 131, 256) - 128, 1)
+            big(i) = int(mod(i, 251) - 125, 1)
         end do
     case ('dir')
         allocate (order(n), got(n))
