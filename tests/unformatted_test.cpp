@@ -14,6 +14,8 @@
 #include "support/open_util.h"
 #include "support/test_util.h"
 #include "support/unformatted_util.h"
+#include "support/write_util.h"
+#include "vunowiod/read.h"
 #include "vunowiod/unformatted.h"
 
 namespace {
@@ -205,6 +207,8 @@ TEST(Unformatted, BadInputIsAStatus) {
         {"trailer missing", bytes({0xFD, 0x08, 'a', 'b'}), {2}, vn::st_end_of_file},
         {"trailer disagrees", bytes({0xFD, 0x08, 'a', 'b', 0x10}), {2}, vn::st_bad_record_layout},
         {"trailer of another width", bytes({0xFD, 0x08, 'a', 'b', 0x00, 0x0D}), {2}, vn::st_bad_record_layout},
+        {"long record cut short, read past the buffer", bytes({0xFD, 0xC2, 0x45, 0x04}) + std::string(100, 'd'),
+         {70000}, vn::st_end_of_file},
         {"escape byte at the end of the file", bytes({0xFC, 'a', 0xFC}), {2}, vn::st_end_of_file},
         {"escaped record without its end byte", bytes({0xFC, 'a', 'b'}), {2}, vn::st_end_of_file},
         {"escaped record shorter than the list", bytes({0xFC, 'a', 0xFE, 'b', 0xFE}), {2}, vn::st_record_too_short},
@@ -353,6 +357,66 @@ TEST(Unformatted, DirectRecords) {
     EXPECT_EQ(write_unf(unit, {"ab"}, true, &rec), vn::st_bad_record_number);
     ASSERT_EQ(run_close(unit), 0);
     EXPECT_EQ(vntest::read_file(path), expected.substr(0, 16) + std::string(8, 'x') + expected.substr(24));
+}
+
+// Records read out of order are loaded alone, records read in order with
+// their window; writes between them land in place, in both kinds of window.
+TEST(Unformatted, DirectRecordsInAnyOrder) {
+    for (const char *form : {"UNFORMATTED", "FORMATTED"}) {
+        SCOPED_TRACE(form);
+        vntest::temp_dir dir;
+        std::string path = dir.file("d.bin");
+        ASSERT_EQ(run_open(unit, {.file = path, .status = "REPLACE", .access = "DIRECT", .form = form, .recl = 8,
+                                  .blocksize = 64}),
+                  0);
+        constexpr int32_t records = 100;
+        const bool unf = std::string(form) == "UNFORMATTED";
+        const auto a8 = vntest::compile("(A8)");
+        auto write_rec = [&](int32_t r, const std::string &text) {
+            if (unf) return write_unf(unit, {text}, true, &r);
+            _vn_ontzf(unit, a8.data(), 1, &r);
+            _vn_otchr(text.data(), 8, 1);
+            return _vn_otdnf();
+        };
+        auto read_rec = [&](int32_t *r) -> vntest::read_outcome {
+            if (unf) return read_unf(unit, {8}, r);
+            std::string text(8, '#');
+            _vn_intzf(unit, a8.data(), 1, r, 0, 0);
+            _vn_inchr(text.data(), 8, 1);
+            return {_vn_indnf(), text};
+        };
+        auto content = [](int32_t r, int gen) { return std::string(1, char('A' + gen)) + "-" + std::to_string(1000 + r) + "--"; };
+        std::vector<std::string> want(records + 1);
+        for (int32_t r = 1; r <= records; ++r) {
+            want[r] = content(r, 0);
+            ASSERT_EQ(write_rec(r, want[r]), 0);
+        }
+        // A fixed scramble, with runs in order among the jumps.
+        int32_t order[] = {57, 3, 98, 99, 100, 1, 2, 9, 64, 65, 17, 88, 8, 16, 24, 33, 41, 40, 39, 72};
+        for (size_t i = 0; i < std::size(order); ++i) {
+            int32_t r = order[i];
+            auto got = read_rec(&r);
+            EXPECT_EQ(got.status, 0) << r;
+            EXPECT_EQ(got.bytes, want[r]) << r;
+            if (i % 3 == 1) {
+                // Written right after a read: the record itself, or its neighbour.
+                int32_t w = i % 2 ? r : (r % records) + 1;
+                want[w] = content(w, int(i));
+                ASSERT_EQ(write_rec(w, want[w]), 0);
+            }
+        }
+        // Then the whole file in order, without REC= after the first.
+        int32_t first = 1;
+        for (int32_t r = 1; r <= records; ++r) {
+            auto got = read_rec(r == 1 ? &first : nullptr);
+            EXPECT_EQ(got.bytes, want[r]) << r;
+        }
+        EXPECT_EQ(read_rec(nullptr).status, unf ? vn::st_end_of_file : vn::st_past_last_record);
+        ASSERT_EQ(run_close(unit), 0);
+        std::string file = vntest::read_file(path);
+        ASSERT_EQ(file.size(), size_t(8 * (records + 1)));
+        for (int32_t r = 1; r <= records; ++r) EXPECT_EQ(file.substr(size_t(8 * r), 8), want[r]) << r;
+    }
 }
 
 TEST(Unformatted, HeaderlessDirectFile) {
