@@ -15,15 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench_common.h"
+#include "peer_program.h"
 #include "vunowiod/connect.h"
-#include "vunowiod/environment.h"
-#include "vunowiod/startup.h"
-#include "vunowiod/statement.h"
 #include "vunowiod/unformatted.h"
 
 namespace {
@@ -123,32 +120,11 @@ int32_t plain_big(bench_data &d, const std::string &path) {
     return close(fd) == 0 ? 0 : 1;
 }
 
-std::string shell_quoted(const std::string &s) {
-    std::string q = "'";
-    for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
 double peer_run(const std::string &program, const char *id, size_t count, const bench_data &d) {
-    std::string command = shell_quoted(program) + " " + id + " 1 " + std::to_string(count) + " " +
-                          shell_quoted(d.path("peer.bin")) + " " + shell_quoted(d.path("order.bin")) + " " +
-                          shell_quoted(d.path("peer_result.bin"));
-    FILE *p = popen(command.c_str(), "r");
-    if (!p) return NAN;
-    double t;
-    const bool timed = std::fscanf(p, "%lf", &t) == 1;
-    return pclose(p) == 0 && timed ? t : NAN;
-}
-
-std::string read_bytes(const std::string &path) {
-    std::string s;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        char buf[1 << 16];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-    }
-    return s;
+    using bench::shell_quoted;
+    return bench::peer_seconds(program, std::string(id) + " 1 " + std::to_string(count) + " " +
+                                            shell_quoted(d.path("peer.bin")) + " " + shell_quoted(d.path("order.bin")) +
+                                            " " + shell_quoted(d.path("peer_result.bin")));
 }
 
 // What a case's side read back, against what was written: the number of
@@ -174,7 +150,7 @@ uint64_t library_differences(const char *id, const bench_data &d) {
 }
 
 uint64_t peer_differences(const char *id, const bench_data &d) {
-    const std::string b = read_bytes(d.path("peer_result.bin"));
+    const std::string b = bench::read_bytes(d.path("peer_result.bin"));
     if (id[0] == 'b') return big_differences(reinterpret_cast<const uint8_t *>(b.data()), b.size(), d);
     return record_differences(reinterpret_cast<const int64_t *>(b.data()), b.size() / sizeof(int64_t), id, d);
 }
@@ -193,9 +169,6 @@ const unf_case cases[] = {
     {"seq", "unformatted 5M records of 8 bytes, WRITE+READ", library_seq, record_count, 2.0, 5},
     {"dir", "direct RECL=8 5M WRITE, READ in random order", library_dir, record_count, 2.0, 3},
 };
-
-// Runs a side once; its seconds, or NaN when it failed.
-using side = std::function<double()>;
 
 double time_library(const unf_case &c, bench_data &d, const std::string &path) {
     auto t0 = bench::clock_type::now();
@@ -267,34 +240,14 @@ bool prepare(bench_data &d) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         std::swap(d.order[i], d.order[(state >> 33) % (i + 1)]);
     }
-    FILE *f = std::fopen(d.path("order.bin").c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(d.order.data(), sizeof(int32_t), record_count, f) == record_count;
-    return std::fclose(f) == 0 && ok;
-}
-
-std::string find_peer() {
-    std::string program = std::string(VN_PEER_DIR) + "/unformatted_peer";
-    if (std::strlen(VN_PEER_DIR) == 0 || access(program.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "unformatted_bench: peer missing; only the library side runs\n");
-        return {};
-    }
-    return program;
+    return bench::write_bytes(d.path("order.bin"), d.order.data(), d.order.size() * sizeof(int32_t));
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    int runs = 0;  // 0: each case's own
-    std::vector<std::string> wanted;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else wanted.push_back(argv[i]);
-    }
-    int32_t options[16] = {0, block_size};
-    _vn_console_main();
-    _vn_setup_flg2rt(options);
-    _vn_init_command_line();
+    const bench::arguments args = bench::parse_arguments(argc, argv, 0);  // 0: each case's own
+    bench::start_console_program(block_size);
 
     bench_data d;
     d.dir = bench::make_scratch_dir();
@@ -303,12 +256,9 @@ int main(int argc, char **argv) {
         if (!d.dir.empty()) bench::remove_scratch_dir(d.dir);
         return 1;
     }
-    const std::string peer = find_peer();
-    for (const unf_case &c : cases) {
-        bool chosen = wanted.empty();
-        for (const std::string &w : wanted) chosen = chosen || w == c.id;
-        if (chosen) run_case(c, runs ? runs : c.runs, d, peer);
-    }
+    const std::string peer = bench::find_peer("unformatted_peer", "unformatted_bench");
+    for (const unf_case &c : cases)
+        if (args.chosen(c.id)) run_case(c, args.runs ? args.runs : c.runs, d, peer);
     bench::remove_scratch_dir(d.dir);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "fuzz_util.h"
 #include "format/interpreter.h"
 #include "statements/read_frame.h"
 #include "vunowiod/connect.h"
@@ -22,33 +23,17 @@
 
 namespace {
 
-constexpr uint8_t guard_byte = 0xA5;
-constexpr size_t guard_size = 32;
+using fuzz::guarded;
+using fuzz::require;
+
 constexpr int32_t unit = 10;
 constexpr uint32_t elements = 3;  // of every item array
-
-void require(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 // Switch bits of the first byte.
 constexpr uint8_t sw_pad_no = 1;
 constexpr uint8_t sw_blank_zero = 2;
 constexpr uint8_t sw_nonadvancing = 4;
 constexpr uint8_t sw_raw_format = 8;  // the format text is taken as compiled code as it stands
-
-// An area of bytes with guard bytes on both sides that must stay as they are.
-struct guarded {
-    std::vector<uint8_t> bytes;
-    explicit guarded(size_t n, uint8_t fill = 0) : bytes(guard_size + n + guard_size, guard_byte) {
-        std::memset(bytes.data() + guard_size, fill, n);
-    }
-    uint8_t *body() { return bytes.data() + guard_size; }
-    void check() const {
-        const size_t n = bytes.size() - guard_size;
-        for (size_t i = 0; i < guard_size; ++i) require(bytes[i] == guard_byte && bytes[n + i] == guard_byte);
-    }
-};
 
 // The transfer calls, one per item type; a character element has `length` bytes.
 using transfer_fn = int32_t (*)(void *, uint32_t);
@@ -91,26 +76,6 @@ void read_internal(const uint8_t *format, uint32_t bound, const std::string &tex
     require(variable.bytes == before);
 }
 
-// The real file, written anew for every input and removed at exit.
-std::string file_path;
-
-void remove_file() { std::remove(file_path.c_str()); }
-
-bool write_text_file(const std::string &text) {
-    if (file_path.empty()) {
-        char name[] = "/tmp/vn_read_fuzz_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) return false;
-        close(fd);
-        file_path = name;
-        std::atexit(remove_file);
-    }
-    std::FILE *f = std::fopen(file_path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 void read_file(const uint8_t *format, uint32_t bound, uint8_t switches, uint32_t char_length) {
     const char *pad = switches & sw_pad_no ? "NO" : "YES";
     const char *blank = switches & sw_blank_zero ? "ZERO" : "NULL";
@@ -118,8 +83,9 @@ void read_file(const uint8_t *format, uint32_t bound, uint8_t switches, uint32_t
     // A fresh connection for every item type, so that each starts at the
     // first record; two statements on it, the second continuing where a
     // non-advancing first one stopped.
+    const std::string &path = fuzz::file_path();
     auto open = [&] {
-        _vn_open(unit, file_path.data(), int32_t(file_path.size()), "OLD", 3, nullptr, 0, nullptr, 0,
+        _vn_open(unit, path.data(), int32_t(path.size()), "OLD", 3, nullptr, 0, nullptr, 0,
                  nullptr, blank, int32_t(std::strlen(blank)), nullptr, 0, nullptr, 0, pad,
                  int32_t(std::strlen(pad)), nullptr, 0, nullptr, 0, nullptr);
     };
@@ -160,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t format_size = nul ? size_t(nul - rest) : rest_size;
     const std::string text(reinterpret_cast<const char *>(rest) + format_size + (nul ? 1 : 0),
                            rest_size - format_size - (nul ? 1 : 0));
-    if (!write_text_file(text)) return 0;
+    if (!fuzz::write_file(text)) return 0;
 
     if (switches & sw_raw_format) {
         // The format text as a program's compiled format, in an allocation of its own size.

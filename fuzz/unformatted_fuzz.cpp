@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "fuzz_util.h"
 #include "vunowiod/connect.h"
 #include "vunowiod/inquire.h"
 #include "vunowiod/positioning.h"
@@ -21,44 +22,11 @@
 
 namespace {
 
-constexpr uint8_t guard_byte = 0xA5;
-constexpr size_t guard_size = 32;
+using fuzz::guarded;
+using fuzz::require;
+
 constexpr int32_t unit = 10;
 constexpr int statements = 48;  // per connection: enough to pass every record of a short file twice
-
-void require(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-// An area of bytes with guard bytes on both sides that must stay as they are.
-struct guarded {
-    std::vector<uint8_t> bytes;
-    explicit guarded(size_t n) : bytes(guard_size + n + guard_size, guard_byte) {}
-    uint8_t *body() { return bytes.data() + guard_size; }
-    void check() const {
-        const size_t n = bytes.size() - guard_size;
-        for (size_t i = 0; i < guard_size; ++i) require(bytes[i] == guard_byte && bytes[n + i] == guard_byte);
-    }
-};
-
-std::string file_path;
-
-void remove_file() { std::remove(file_path.c_str()); }
-
-bool write_file(const std::string &bytes) {
-    if (file_path.empty()) {
-        char name[] = "/tmp/vn_unformatted_fuzz_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) return false;
-        close(fd);
-        file_path = name;
-        std::atexit(remove_file);
-    }
-    std::FILE *f = std::fopen(file_path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 void inquire(const int32_t *u, const std::string &file) {
     char text[14][12];
@@ -71,7 +39,8 @@ void inquire(const int32_t *u, const std::string &file) {
 }
 
 bool open_unit(const char *access, int32_t blocksize) {
-    const int32_t st = _vn_open(unit, file_path.data(), int32_t(file_path.size()), "OLD", 3, access,
+    const std::string &path = fuzz::file_path();
+    const int32_t st = _vn_open(unit, path.data(), int32_t(path.size()), "OLD", 3, access,
                                 int32_t(std::strlen(access)), "UNFORMATTED", 11, nullptr, nullptr, 0, nullptr, 0,
                                 nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, &blocksize);
     return st == 0;
@@ -121,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string body(reinterpret_cast<const char *>(data) + 1, size - 1);
     const int32_t blocksize = 1 + (shapes & 31) * 3;
     for (const char layout : {'\xFD', '\xFC'}) {
-        if (!write_file(layout + body)) return 0;
+        if (!fuzz::write_file(layout + body)) return 0;
         read_sequential(shapes, blocksize);
-        inquire(nullptr, file_path);
+        inquire(nullptr, fuzz::file_path());
     }
-    if (!write_file(body)) return 0;
+    if (!fuzz::write_file(body)) return 0;
     read_direct(shapes, blocksize);
-    inquire(nullptr, file_path);
+    inquire(nullptr, fuzz::file_path());
     return 0;
 }
