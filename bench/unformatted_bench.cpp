@@ -222,7 +222,7 @@ void run_case(const unf_case &c, int runs, bench_data &d, const std::string &pee
     }
     bench::print_row(row);
     if (with_plain && ok) {
-        bench::print_row({std::string(c.name) + ", against plain write/read", median_text(lib), median_text(plain),
+        bench::print_row({"the 400 MB record against plain write/read", median_text(lib), median_text(plain),
                           bench::ratio_text(lib_time, bench::median(plain)), 0.9,
                           std::to_string(big_differences(d.big_read.data(), d.big_read.size(), d)) + " bytes"});
     }

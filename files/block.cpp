@@ -43,12 +43,24 @@ void copy_in(vn_fcb *f, const uint8_t *src, uint32_t k) {
 }
 
 // Whole windows of a large unformatted block go between the variable and
-// the file in one host call, without a copy through the buffer: when the
+// the file in one host call, without a copy through the buffer, when the
 // window is empty and the block fills it at least once. Devices and
 // callback units always go through the buffer.
-bool bypasses_buffer(const vn_fcb *f, uint32_t n) {
-    return f->sequential && !(f->formatted & fmt_formatted) && f->device == 0 && f->buffer_count == 0 &&
-           n >= f->buffer_size && int64_t(f->buffer_file_pos) + n <= INT32_MAX;
+bool passes_buffer(const vn_fcb *f, uint32_t n) {
+    return f->sequential && !(f->formatted & fmt_formatted) && f->device == 0 && n >= f->buffer_size &&
+           int64_t(f->buffer_file_pos) + f->buffer_count + n <= INT32_MAX;
+}
+
+bool writes_past_buffer(const vn_fcb *f, uint32_t n) { return f->buffer_count == 0 && passes_buffer(f, n); }
+
+// On input the window must be used up and hold nothing unwritten; it then
+// moves past its bytes, empty.
+bool reads_past_buffer(vn_fcb *f, uint32_t n) {
+    if (f->eof_state != eof_none || f->buffer_dirty || f->buffer_pos != f->buffer_count || !passes_buffer(f, n))
+        return false;
+    f->buffer_file_pos += f->buffer_count;
+    f->buffer_count = f->buffer_pos = 0;
+    return true;
 }
 
 void write_past_buffer(vn_fcb *f, const uint8_t *src, uint32_t n) {
@@ -173,12 +185,7 @@ VN_API void *_vn_get_n_d(void *dest, uint32_t n) {
                 break;
             }
             if (f->buffer_pos == f->buffer_count) {
-                if (f->eof_state == eof_none && f->buffer_count > 0 && n >= f->buffer_size) {
-                    // The window is used up: it moves past its bytes, empty.
-                    f->buffer_file_pos += f->buffer_count;
-                    f->buffer_count = f->buffer_pos = 0;
-                }
-                if (f->eof_state == eof_none && bypasses_buffer(f, n)) {
+                if (reads_past_buffer(f, n)) {
                     const uint32_t got = read_past_buffer(f, p, n);
                     p += got;
                     n -= got;
@@ -216,7 +223,7 @@ VN_API void _vn_put_n_d(const void *src, uint32_t n) {
                 write_window(f);
                 if (stmt.status != 0) break;
             }
-            if (bypasses_buffer(f, n)) {
+            if (writes_past_buffer(f, n)) {
                 write_past_buffer(f, p, n);
                 break;
             }
