@@ -175,6 +175,27 @@ TEST(Positioning, BackspaceOverLoneLineFeeds) {
     ASSERT_EQ(run_close(unit), 0);
 }
 
+// In the middle of a record left by non-advancing input, BACKSPACE goes
+// back to its start, and the record count stays.
+TEST(Positioning, BackspaceWithinARecord) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("n.txt");
+    vntest::write_file(path, "abcdef\r\nsecond\r\n");
+    ASSERT_EQ(run_open(unit, {.file = path, .status = "OLD", .blocksize = 4}), 0);
+    const auto a2 = vntest::compile("(A2)");
+    char two[2];
+    _vn_intzfa(unit, 0, "NO", 2, a2.data(), 1, nullptr, 0, 0);
+    _vn_inchr(two, 2, 1);
+    ASSERT_EQ(_vn_indnf(), 0);
+    EXPECT_EQ(std::string(two, 2), "ab");
+    EXPECT_EQ(unit_fcb(unit)->record_number, 1);
+    EXPECT_EQ(_vn_backsp(unit), 0);
+    EXPECT_EQ(unit_fcb(unit)->record_number, 1);
+    EXPECT_EQ(read_line().text, "abcdef");
+    EXPECT_EQ(read_line().text, "second");
+    ASSERT_EQ(run_close(unit), 0);
+}
+
 // A WRITE after BACKSPACE cuts the file there: the record written last is
 // the file's last, in its layout.
 TEST(Positioning, BackspaceThenWriteCutsTheFile) {

@@ -75,6 +75,51 @@ TEST(Unformatted, LayoutExamples) {
     }
 }
 
+// The length codes as the layout primitives write and read them, at the
+// thresholds of every width, widened on request, in both byte orders.
+TEST(Unformatted, LengthCodes) {
+    struct code_case {
+        uint32_t value, min_width;
+        bool msb_first;
+        std::string bytes;
+    };
+    const code_case cases[] = {
+        {0, 0, false, bytes({0x00})},
+        {5, 0, false, bytes({0x14})},
+        {5, 4, false, bytes({0x17, 0, 0, 0})},
+        {5, 4, true, bytes({0, 0, 0, 0x17})},
+        {63, 0, false, bytes({0xFC})},
+        {64, 0, false, bytes({0x01, 0x01})},
+        {200, 0, false, bytes({0x21, 0x03})},
+        {200, 0, true, bytes({0x03, 0x21})},
+        {200, 3, false, bytes({0x22, 0x03, 0x00})},
+        {16383, 0, false, bytes({0xFD, 0xFF})},
+        {16384, 0, false, bytes({0x02, 0x00, 0x01})},
+        {4194303, 0, true, bytes({0xFF, 0xFF, 0xFE})},
+        {4194304, 0, false, bytes({0x03, 0x00, 0x00, 0x01})},
+        {(uint32_t(1) << 30) - 1, 0, false, bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+    };
+    for (const code_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " min " + std::to_string(c.min_width));
+        vntest::temp_dir dir;
+        std::string path = dir.file("c.bin");
+        ASSERT_EQ(run_open(unit, {.file = path, .status = "REPLACE", .access = "TRANSPARENT"}), 0);
+        int32_t rec = 1;
+        _vn_ontzu(unit, 0, &rec);
+        EXPECT_EQ(_vn_otunlen(c.value, c.min_width, c.msb_first), c.bytes.size());
+        EXPECT_EQ(_vn_otdnu(), 0);
+        if (!c.msb_first) {
+            _vn_intzu(unit, 0, &rec);
+            uint32_t width = 0;
+            EXPECT_EQ(_vn_inunlen(&width), c.value);
+            EXPECT_EQ(width, c.bytes.size());
+            EXPECT_EQ(_vn_indnu(), 0);
+        }
+        ASSERT_EQ(run_close(unit), 0);
+        EXPECT_EQ(vntest::read_file(path), c.bytes);
+    }
+}
+
 // Records of every size class, with and without a hint, through buffers
 // from one byte to 65535, written in pieces and read back in other pieces.
 TEST(Unformatted, RecordsAcrossBufferWindows) {
