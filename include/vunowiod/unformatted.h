@@ -38,7 +38,8 @@ VN_API int32_t _vn_indnu(void);
 
 /* Starts an unformatted WRITE on unit; length_hint is the record's data
    byte count when known, else 0; rec as for _vn_intzu. Returns the status
-   (89 after ENDFILE, 22620 for a record of 2^30 - 5 bytes or more). */
+   (89 after ENDFILE; 22620 for a length-prefixed record of 2^30 - 4
+   data bytes or more, which its length codes cannot describe). */
 VN_API int32_t _vn_ontzu(int32_t unit, uint32_t length_hint, int32_t *rec);
 /* Appends nbytes from src to the record; returns the status. */
 VN_API int32_t _vn_nchot(const void *src, uint32_t nbytes);
