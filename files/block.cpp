@@ -63,8 +63,8 @@ bool reads_past_buffer(vn_fcb *f, uint32_t n) {
     return true;
 }
 
-void write_past_buffer(vn_fcb *f, const uint8_t *src, uint32_t n) {
-    if (write_at(f, f->buffer_file_pos, src, n) != 0) return set_status(st_write_failed);
+void write_past_buffer(statement &s, vn_fcb *f, const uint8_t *src, uint32_t n) {
+    if (write_at(f, f->buffer_file_pos, src, n) != 0) return s.fail(st_write_failed);
     f->buffer_file_pos += int32_t(n);
     f->buffer_pos = 0;
     f->record_pos += int32_t(n);
@@ -72,10 +72,10 @@ void write_past_buffer(vn_fcb *f, const uint8_t *src, uint32_t n) {
 
 // Returns the bytes stored; fewer than n at the end of the file, which is
 // then the status.
-uint32_t read_past_buffer(vn_fcb *f, uint8_t *dest, uint32_t n) {
+uint32_t read_past_buffer(statement &s, vn_fcb *f, uint8_t *dest, uint32_t n) {
     const int32_t got = read_at(f, f->buffer_file_pos, dest, n);
     if (got < 0) {
-        set_status(st_read_failed);
+        s.fail(st_read_failed);
         return 0;
     }
     f->buffer_file_pos += got;
@@ -83,7 +83,7 @@ uint32_t read_past_buffer(vn_fcb *f, uint8_t *dest, uint32_t n) {
     f->record_pos += got;
     if (uint32_t(got) < n) {
         f->eof_state = eof_at_end;
-        set_status(st_end_of_file);
+        s.fail(st_end_of_file);
     }
     return uint32_t(got);
 }
@@ -186,7 +186,7 @@ VN_API void *_vn_get_n_d(void *dest, uint32_t n) {
             }
             if (f->buffer_pos == f->buffer_count) {
                 if (reads_past_buffer(f, n)) {
-                    const uint32_t got = read_past_buffer(f, p, n);
+                    const uint32_t got = read_past_buffer(stmt, f, p, n);
                     p += got;
                     n -= got;
                     continue;
@@ -224,7 +224,7 @@ VN_API void _vn_put_n_d(const void *src, uint32_t n) {
                 if (stmt.status != 0) break;
             }
             if (writes_past_buffer(f, n)) {
-                write_past_buffer(f, p, n);
+                write_past_buffer(stmt, f, p, n);
                 break;
             }
             room = uint32_t(f->buffer_size - f->buffer_pos);

@@ -70,13 +70,13 @@ void load_from_host(vn_fcb *f) {
 
 void write_out_and_advance(vn_fcb *f) { f->buffer_file_pos += int32_t(_vn_write_buffer()); }
 
-void write_out_keeping_position(vn_fcb *f) {
+void write_out_keeping_position(statement &s, vn_fcb *f) {
     if (!f->buffer_dirty) return;
     if (f->device != 0) return write_out_and_advance(f);
     const uint16_t count = f->buffer_count, pos = f->buffer_pos;
     const eof_mark eof = f->eof_state;
     _vn_write_buffer();
-    if (stmt.status != 0) return;
+    if (!s.ok()) return;
     f->buffer_count = count;
     f->buffer_pos = pos;
     f->eof_state = eof;

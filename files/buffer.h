@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/fcb.h"
+#include "core/statement.h"
 
 namespace vn {
 
@@ -20,7 +21,7 @@ void write_out_and_advance(vn_fcb *f);
 // A file's window stays as it was (a later write-out rewrites its bytes in
 // place, and the next output lands after them); a device's moves on past
 // the bytes sent, which must never be sent twice.
-void write_out_keeping_position(vn_fcb *f);
+void write_out_keeping_position(statement &s, vn_fcb *f);
 
 // Stores n bytes as n calls of _vn_put_byte would: on a sequential or
 // transparent unit with one copy per window.
@@ -29,7 +30,7 @@ void put_bytes(vn_fcb *f, const uint8_t *src, uint32_t n);
 // Puts a sequential unit's position at file offset `offset`: within the
 // loaded window when it holds it, else in a window loaded so that it ends
 // there (or starts at 0), so that stepping back from it stays inside.
-void move_to_offset(vn_fcb *f, int32_t offset);
+void move_to_offset(statement &s, vn_fcb *f, int32_t offset);
 
 // The file offset of the unit's position.
 inline int64_t file_offset(const vn_fcb *f) { return int64_t(f->buffer_file_pos) + f->buffer_pos; }

@@ -45,9 +45,9 @@ bool locate_record(const vn_fcb *f, int32_t m, uint8_t mode, int32_t &start, int
 // a whole buffer for its few bytes. Such a window never starts where a
 // buffer-aligned one does (the record is not a window's first), so the next
 // positioning always moves it.
-void load_record_alone(vn_fcb *f, int64_t b) {
+void load_record_alone(statement &s, vn_fcb *f, int64_t b) {
     _vn_write_buffer();
-    if (stmt.status != 0) return;
+    if (!s.ok()) return;
     const uint16_t size = f->buffer_size;
     f->buffer_size = uint16_t(f->record_length);
     const int32_t n = _vn__lseek(int32_t(b), 0) == b ? _vn_7_read() : -1;
@@ -56,7 +56,7 @@ void load_record_alone(vn_fcb *f, int64_t b) {
     f->buffer_count = uint16_t(n > 0 ? n : 0);
     f->buffer_pos = 0;
     f->buffer_dirty = 0;
-    if (n < 0) set_status(st_read_failed);
+    if (n < 0) s.fail(st_read_failed);
 }
 
 // Puts the window on direct record m; `alone`: a record to read that the
@@ -65,7 +65,7 @@ void position_window(vn_fcb *f, int32_t m, uint8_t mode, bool alone) {
     int32_t start, o;
     if (stmt.status != 0 || !locate_record(f, m, mode, start, o)) return;
     if (f->buffer_file_pos != start && alone && o != 0 && m < f->file_records) {
-        load_record_alone(f, int64_t(start) + o);
+        load_record_alone(stmt, f, int64_t(start) + o);
         return;
     }
     if (f->buffer_file_pos != start) {
@@ -149,21 +149,21 @@ void forward_one(vn_fcb *f) {
 
 } // namespace
 
-void move_to_offset(vn_fcb *f, int32_t offset) {
+void move_to_offset(statement &s, vn_fcb *f, int32_t offset) {
     const int64_t in_window = int64_t(offset) - f->buffer_file_pos;
     if (f->buffer_file_pos >= 0 && in_window >= 0 && in_window <= f->buffer_count) {
         f->buffer_pos = uint16_t(in_window);
         return;
     }
     _vn_write_buffer();
-    if (stmt.status != 0) return;
+    if (!s.ok()) return;
     f->eof_state = eof_none;
     f->buffer_file_pos = offset < int32_t(f->buffer_size) ? 0 : offset - f->buffer_size;
     f->buffer_pos = 0;
     _vn_read_buffer();
     // A file shorter than the offset ends the window where it ends.
-    if (stmt.status == st_end_of_file) {
-        stmt.status = 0;
+    if (s.status == st_end_of_file) {
+        s.status = 0;
         f->eof_state = eof_none;
     }
     const int32_t want = offset - f->buffer_file_pos;

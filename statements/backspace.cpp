@@ -46,7 +46,7 @@ void backspace_formatted(statement &s, vn_fcb *f) {
 // record's prefix to the trailer itself.
 void backspace_prefixed(statement &s, vn_fcb *f) {
     const int64_t from = file_offset(f);
-    if (from <= first_record) return move_to_offset(f, first_record);
+    if (from <= first_record) return move_to_offset(s, f, first_record);
     const int32_t last = _vn__back1_sequential();
     if (last < 0) return;
     const uint32_t more = uint32_t(last) & length_width_bits;
@@ -57,10 +57,10 @@ void backspace_prefixed(statement &s, vn_fcb *f) {
     const int64_t target = file_offset(f) - (code >> 2);
     if (file_offset(f) + more + 1 != from || target < first_record) {
         // A trailer that reaches before the first record belongs to no record.
-        move_to_offset(f, int32_t(from));
+        move_to_offset(s, f, int32_t(from));
         return s.fail(st_bad_record_layout);
     }
-    move_to_offset(f, int32_t(target));
+    move_to_offset(s, f, int32_t(target));
     passed_back_over_record(f);
 }
 
@@ -94,7 +94,7 @@ void backspace_escaped(statement &s, vn_fcb *f) {
             break;
         }
     }
-    if (s.ok()) move_to_offset(f, int32_t(target));
+    if (s.ok()) move_to_offset(s, f, int32_t(target));
 }
 
 void backspace_sequential(statement &s, vn_fcb *f) {

@@ -27,7 +27,7 @@ void inquire_by_unit(statement &s, const inquire_request &rq) {
     if (!rq.unit) return s.fail(st_bad_unit);
     vn_fcb *f = begin_unit_statement(*rq.unit, true);
     if (!s.ok()) return;
-    if (f) connected_answers(rq, *f);
+    if (f) connected_answers(s, rq, *f);
     else unconnected_unit_answers(rq);
 }
 
@@ -40,8 +40,8 @@ void inquire_by_file(statement &s, inquire_request rq) {
     vn_chardesc name{const_cast<char *>(rq.file.addr), rq.file.len};  // only read
     vn_fcb *f = _vn_fndname(&name);
     rq.file = {name.addr, name.len};  // without its leading blanks
-    if (f) connected_answers(rq, *f);
-    else unconnected_file_answers(rq);
+    if (f) connected_answers(s, rq, *f);
+    else unconnected_file_answers(s, rq);
 }
 
 } // namespace

@@ -90,7 +90,7 @@ void kind_answers(const inquire_request &rq, const first_bytes &h) {
 
 } // namespace
 
-void unconnected_file_answers(const inquire_request &rq) {
+void unconnected_file_answers(statement &s, const inquire_request &rq) {
     store(rq.opened, 0);
     store_text(rq.name, rq.file.addr, rq.file.len);
     store(rq.position, answer::undefined);
@@ -101,13 +101,13 @@ void unconnected_file_answers(const inquire_request &rq) {
     if (!f) return;
     vn_chardesc name{const_cast<char *>(rq.file.addr), rq.file.len};  // only read
     _vn_set_name(&name);
-    f = stmt.unit;
-    if (!f || !stmt.ok()) return;
+    f = s.unit;
+    if (!f || !s.ok()) return;
     kind_answers(rq, look_at_file(rq, *f));
     store(rq.delim, answer::undefined);
     store(rq.pad, answer::yes);
     // A failed look keeps the FCB, detached already, for the error report.
-    if (stmt.ok()) _vn_delfcb();
+    if (s.ok()) _vn_delfcb();
 }
 
 } // namespace vn

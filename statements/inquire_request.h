@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/fcb.h"
+#include "core/statement.h"
 #include "statements/open_keywords.h"
 
 namespace vn {
@@ -44,11 +45,11 @@ inline void store(int32_t *to, int32_t value) {
 }
 
 // The answers for a connected unit (inquire_unit.cpp).
-void connected_answers(const inquire_request &rq, vn_fcb &f);
+void connected_answers(statement &s, const inquire_request &rq, vn_fcb &f);
 // The answers for a unit number that nothing is connected to.
 void unconnected_unit_answers(const inquire_request &rq);
 // The answers for a file name that no unit is connected to: the file is
 // opened for a look at its first bytes (inquire_file.cpp).
-void unconnected_file_answers(const inquire_request &rq);
+void unconnected_file_answers(statement &s, const inquire_request &rq);
 
 } // namespace vn

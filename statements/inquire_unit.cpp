@@ -78,7 +78,7 @@ void store_text(text_answer to, const char *text, int32_t len) {
     std::memcpy(to.addr, text, size_t(len < to.len ? len : to.len));
 }
 
-void connected_answers(const inquire_request &rq, vn_fcb &f) {
+void connected_answers(statement &s, const inquire_request &rq, vn_fcb &f) {
     store(rq.exist, 1);
     store(rq.opened, 1);
     store(rq.number, f.device ? -1 : int32_t(f.unit));
@@ -96,7 +96,7 @@ void connected_answers(const inquire_request &rq, vn_fcb &f) {
     store(rq.blank, f.blank_zero == 1 ? answer::zero : answer::null);
     if (rq.size) {
         // The size includes what the unit has written and still holds.
-        write_out_keeping_position(&f);
+        write_out_keeping_position(s, &f);
         store(rq.size, int32_t(_vn__lsize()));
     }
     store(rq.nextrec, f.record_number + 1);

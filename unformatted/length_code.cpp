@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/state.h"
+#include "core/status.h"
 #include "unformatted/layout.h"
 #include "vunowiod/records.h"
 #include "vunowiod/unformatted.h"
@@ -12,6 +13,10 @@ using namespace vn;
 extern "C" {
 
 VN_API uint32_t _vn_otunlen(uint32_t value, uint32_t min_width, int32_t msb_first) {
+    if (value >= length_code_limit) {
+        stmt.fail(st_record_too_long);
+        return 0;
+    }
     uint32_t width = length_code_width(value);
     if (min_width > width) width = min_width < placeholder_width ? min_width : placeholder_width;
     const uint32_t code = length_code(value, width);
