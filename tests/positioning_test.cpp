@@ -161,6 +161,30 @@ TEST(Positioning, BackspaceAtTheEnds) {
     }
 }
 
+// The layout byte 0xFC is never taken for an escape: an empty first record
+// and a record of one 0xFE behind it are told apart.
+TEST(Positioning, EscapedWalkStopsAtTheLayoutByte) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("e.bin");
+    vntest::write_file(path, "\xFC");
+    const std::vector<std::string> records = {"", "\xFE", ""};
+    ASSERT_EQ(open_layout(path, layout::escaped, 2, "OLD"), 0);
+    for (const auto &r : records) ASSERT_EQ(write_any(layout::escaped, r), 0);
+    ASSERT_EQ(run_close(unit), 0);
+    ASSERT_EQ(vntest::read_file(path), "\xFC\xFE\xFC\xFE\xFE\xFE");
+    for (size_t k = 1; k <= records.size(); ++k) {
+        SCOPED_TRACE("after record " + std::to_string(k));
+        ASSERT_EQ(open_layout(path, layout::escaped, 2, "OLD"), 0);
+        for (size_t i = 0; i < k; ++i) ASSERT_EQ(read_any(layout::escaped, records[i].size()).status, 0);
+        EXPECT_EQ(_vn_backsp(unit), 0);
+        line again = read_any(layout::escaped, 1);
+        // A READ of one byte from an empty record meets its end byte.
+        EXPECT_EQ(again.status, records[k - 1].empty() ? vn::st_record_too_short : 0);
+        EXPECT_EQ(again.text, records[k - 1].empty() ? "\xFE" : records[k - 1]);
+        ASSERT_EQ(run_close(unit), 0);
+    }
+}
+
 // Records ended by lone LF characters are one record to BACKSPACE, as they
 // are to READ.
 TEST(Positioning, BackspaceOverLoneLineFeeds) {
