@@ -17,6 +17,7 @@
 
 #include "bench_common.h"
 #include "field_compare.h"
+#include "peer_program.h"
 #include "vunowiod/connect.h"
 #include "vunowiod/environment.h"
 #include "vunowiod/format.h"
@@ -160,24 +161,6 @@ std::string int_field(int32_t k) {
     return out;
 }
 
-bool write_bytes(const std::string &path, const void *data, size_t size) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
-std::string read_bytes(const std::string &path) {
-    std::string data;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        char chunk[1 << 16];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.append(chunk, n);
-        std::fclose(f);
-    }
-    return data;
-}
-
 // The inputs and outputs of one run of the cases.
 struct bench_data {
     std::string dir;
@@ -294,24 +277,14 @@ int32_t library_run(const format_case &c, const uint8_t *fmt, uint32_t fmt_lengt
     return first_error(status, _vn_close(unit, nullptr, 0));
 }
 
-std::string shell_quoted(const std::string &s) {
-    std::string q = "'";
-    for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
 // Runs the peer program for one run of a case; its seconds, or NaN when it
 // failed.
 double peer_run(const std::string &program, const format_case &c, const bench_data &d,
                 const std::string &text_path) {
-    std::string command = shell_quoted(program) + " " + c.id + " 1 " +
-                          shell_quoted(d.path(is_int(c.what) ? "ints.bin" : "reals.bin")) + " " +
-                          shell_quoted(text_path) + " " + shell_quoted(d.path("peer_result.bin"));
-    FILE *p = popen(command.c_str(), "r");
-    if (!p) return NAN;
-    double t;
-    const bool timed = std::fscanf(p, "%lf", &t) == 1;
-    return pclose(p) == 0 && timed ? t : NAN;
+    using bench::shell_quoted;
+    return bench::peer_seconds(program, std::string(c.id) + " 1 " +
+                                            shell_quoted(d.path(is_int(c.what) ? "ints.bin" : "reals.bin")) + " " +
+                                            shell_quoted(text_path) + " " + shell_quoted(d.path("peer_result.bin")));
 }
 
 std::string differences_text(uint64_t differing, uint64_t total, const char *what) {
@@ -369,12 +342,12 @@ std::string compare_sides(const format_case &c, const bench_data &d, const std::
                           const std::string &peer_text) {
     if (c.what == kind::namelist) return compare_namelist(d);
     if (is_read(c.what)) {
-        std::string peer = read_bytes(d.path("peer_result.bin"));
+        std::string peer = bench::read_bytes(d.path("peer_result.bin"));
         if (c.what == kind::list_read) return compare_read(c.id, d.reals_read, peer, d.listed_in_text);
         return c.what == kind::read_real ? compare_read(c.id, d.reals_read, peer, d.reals_in_text)
                                          : compare_read(c.id, d.ints_read, peer, d.ints);
     }
-    std::string a = read_bytes(lib_text), b = read_bytes(peer_text);
+    std::string a = bench::read_bytes(lib_text), b = bench::read_bytes(peer_text);
     bench::field_count f = c.what == kind::list_real ? bench::compare_list_values(c.id, a, b)
                                                      : bench::compare_fixed(c.id, a, b, c.width);
     std::string text = differences_text(f.differing, f.fields, "fields");
@@ -486,39 +459,17 @@ bool prepare_inputs(bench_data &d) {
     std::string e25 = text_records(d.reals, 4, e_field);
     for (double v : d.reals) d.reals_in_text.push_back(std::strtod(e_field(v).c_str(), nullptr));
     std::string i12 = text_records(d.ints, 6, int_field);
-    return write_bytes(d.path("reals.bin"), d.reals.data(), d.reals.size() * sizeof(double)) &&
-           write_bytes(d.path("ints.bin"), d.ints.data(), d.ints.size() * sizeof(int32_t)) &&
-           write_bytes(d.path("e25.txt"), e25.data(), e25.size()) &&
-           write_bytes(d.path("i12.txt"), i12.data(), i12.size());
-}
-
-std::string find_peer() {
-    std::string program = std::string(VN_PEER_DIR) + "/format_peer";
-    if (std::strlen(VN_PEER_DIR) == 0 || access(program.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "format_bench: peer missing (no Fortran compiler was found when the build was "
-                             "configured); only the library side runs\n");
-        return {};
-    }
-    return program;
+    return bench::write_bytes(d.path("reals.bin"), d.reals.data(), d.reals.size() * sizeof(double)) &&
+           bench::write_bytes(d.path("ints.bin"), d.ints.data(), d.ints.size() * sizeof(int32_t)) &&
+           bench::write_bytes(d.path("e25.txt"), e25.data(), e25.size()) &&
+           bench::write_bytes(d.path("i12.txt"), i12.data(), i12.size());
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    int runs = default_runs;
-    std::vector<std::string> wanted;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            wanted.push_back(argv[i]);
-    }
-
-    // The start-up of a compiled console program.
-    int32_t options[16] = {0, block_size};
-    _vn_console_main();
-    _vn_setup_flg2rt(options);
-    _vn_init_command_line();
+    const bench::arguments args = bench::parse_arguments(argc, argv, default_runs);
+    bench::start_console_program(block_size);
 
     bench_data d;
     d.dir = bench::make_scratch_dir();
@@ -527,13 +478,10 @@ int main(int argc, char **argv) {
         if (!d.dir.empty()) bench::remove_scratch_dir(d.dir);
         return 1;
     }
-    std::string peer = find_peer();
+    const std::string peer = bench::find_peer("format_peer", "format_bench");
 
-    for (const format_case &c : cases) {
-        bool chosen = wanted.empty();
-        for (const std::string &w : wanted) chosen = chosen || w == c.id;
-        if (chosen) bench::print_row(run_case(c, runs, d, peer));
-    }
+    for (const format_case &c : cases)
+        if (args.chosen(c.id)) bench::print_row(run_case(c, args.runs, d, peer));
     bench::remove_scratch_dir(d.dir);
     return 0;
 }

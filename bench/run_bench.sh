@@ -13,6 +13,7 @@ CASES='
 block_bench
 heap_bench
 format_bench
+unformatted_bench
 '
 
 results=$(mktemp) || exit 1
@@ -27,7 +28,8 @@ $CASES
 END_OF_CASES
 
 echo "Median seconds per case; ratio = peer time / library time (5.0: the library is 5 times faster)."
-echo "Goals: formatted WRITE >= 5, list-directed READ and NAMELIST >= 4, formatted READ and list-directed WRITE >= 3, block transfers >= 0.8, heap >= 0.5."
+echo "Goals: formatted WRITE >= 5, list-directed READ and NAMELIST >= 4, formatted READ and list-directed WRITE >= 3,"
+echo "block transfers >= 0.8, heap >= 0.5, unformatted and direct records >= 2, the large unformatted record against plain write/read >= 0.9."
 awk -F '\t' '
     BEGIN { printf "%-46s %13s %9s %7s %5s  %s\n", "case", "library s", "peer s", "ratio", "goal",
             "differences" }

@@ -56,6 +56,13 @@ struct statement {
     fmt_descriptor desc;     // the data edit descriptor being served
     list_repeat repeat;      // list-directed input: the copies still owed
 
+    // An unformatted sequential WRITE in the length-prefixed layout, and
+    // the prefix width of a READ in it; set by their start calls.
+    uint32_t length_hint;    // data bytes the start call announced; 0: not known
+    int32_t record_start;    // file offset of the record's first prefix byte
+    uint8_t prefix_width;    // bytes of the record's length prefix
+    uint32_t byte_count;     // data bytes written so far
+
     // Sets the status unless one is already set: the first failure wins.
     void fail(int32_t code) {
         if (status == 0) status = code;

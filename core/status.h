@@ -78,6 +78,15 @@ enum : int32_t {
     st_past_last_record = 18525,   // past the last element of an internal file; reading past a direct file's end
     st_record_too_short = 22620,   // a direct record ended before the transfer did
 
+    // unformatted records (16517, 16500, 16475, 18525, 22620 and 89 above)
+    st_unformatted_on_formatted = 16517,  // unformatted READ or WRITE on a formatted unit
+    st_record_too_long = 22620,           // an unformatted sequential record whose length its prefix or trailer cannot hold
+    st_bad_record_layout = 16518,         // a record's bytes contradict their layout: a trailer that disagrees with its prefix, a length reaching outside the file
+
+    // REWIND, BACKSPACE and ENDFILE
+    st_position_device = 16487,       // REWIND or BACKSPACE on a device, an attached or a callback unit
+    st_backspace_direct = 16501,      // BACKSPACE on a direct-access or transparent unit
+
     // numeric input scanning and input editing (20585 above: an item the editor cannot fill)
     st_bad_number = 22640,             // a character that cannot belong to the number, no digits, or more than 30 kept characters
     st_int_range = 16557,              // a value outside the integer item's range; B/O/Z digits that do not fit the item

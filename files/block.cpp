@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "files/buffer.h"
+#include "files/hostfile.h"
 #include "files/record.h"
 #include "vunowiod/records.h"
 
@@ -31,6 +32,52 @@ void write_window(statement &s, vn_fcb *f) {
     f->buffer_pos = 0;
     f->buffer_count = 0;
     f->buffer_file_pos += held;
+}
+
+// Whole windows of a large unformatted block go between the variable and
+// the file in one host call, without a copy through the buffer, when the
+// window is empty and the block fills it at least once. Devices and
+// callback units always go through the buffer.
+bool passes_buffer(const vn_fcb *f, uint32_t n) {
+    return f->sequential && !(f->formatted & fmt_formatted) && f->device == 0 && n >= f->buffer_size &&
+           int64_t(f->buffer_file_pos) + f->buffer_count + n <= INT32_MAX;
+}
+
+bool writes_past_buffer(const vn_fcb *f, uint32_t n) { return f->buffer_count == 0 && passes_buffer(f, n); }
+
+// On input the window must be used up and hold nothing unwritten; it then
+// moves past its bytes, empty.
+bool reads_past_buffer(vn_fcb *f, uint32_t n) {
+    if (f->eof_state != eof_none || f->buffer_dirty || f->buffer_pos != f->buffer_count || !passes_buffer(f, n))
+        return false;
+    f->buffer_file_pos += f->buffer_count;
+    f->buffer_count = f->buffer_pos = 0;
+    return true;
+}
+
+void write_past_buffer(statement &s, vn_fcb *f, const uint8_t *src, uint32_t n) {
+    if (write_at(f, f->buffer_file_pos, src, n) != 0) return s.fail(st_write_failed);
+    f->buffer_file_pos += int32_t(n);
+    f->buffer_pos = 0;
+    f->record_pos += int32_t(n);
+}
+
+// Returns the bytes stored; fewer than n at the end of the file, which is
+// then the status.
+uint32_t read_past_buffer(statement &s, vn_fcb *f, uint8_t *dest, uint32_t n) {
+    const int32_t got = read_at(f, f->buffer_file_pos, dest, n);
+    if (got < 0) {
+        s.fail(st_read_failed);
+        return 0;
+    }
+    f->buffer_file_pos += got;
+    f->buffer_pos = 0;
+    f->record_pos += got;
+    if (uint32_t(got) < n) {
+        f->eof_state = eof_at_end;
+        s.fail(st_end_of_file);
+    }
+    return uint32_t(got);
 }
 
 // The characters asked for beyond the end of a sequential input record:
@@ -123,6 +170,12 @@ void *get_n_d(statement &s, void *dest, uint32_t n) {
                 break;
             }
             if (f->buffer_pos == f->buffer_count) {
+                if (reads_past_buffer(f, n)) {
+                    const uint32_t got = read_past_buffer(s, f, p, n);
+                    p += got;
+                    n -= got;
+                    continue;
+                }
                 next_buffer(s);
                 continue;
             }
@@ -153,6 +206,10 @@ void put_n_d(statement &s, const void *src, uint32_t n) {
             if (f->buffer_pos >= f->buffer_size || (f->transparent && n >= f->buffer_size)) {
                 write_window(s, f);
                 if (!s.ok()) break;
+            }
+            if (writes_past_buffer(f, n)) {
+                write_past_buffer(s, f, p, n);
+                break;
             }
             room = uint32_t(f->buffer_size - f->buffer_pos);
         } else {

@@ -71,6 +71,18 @@ void load_from_host(statement &s, vn_fcb *f) {
 
 void write_out_and_advance(statement &s, vn_fcb *f) { f->buffer_file_pos += int32_t(write_buffer(s)); }
 
+void write_out_keeping_position(statement &s, vn_fcb *f) {
+    if (!f->buffer_dirty) return;
+    if (f->device != 0) return write_out_and_advance(s, f);
+    const uint16_t count = f->buffer_count, pos = f->buffer_pos;
+    const eof_mark eof = f->eof_state;
+    write_buffer(s);
+    if (!s.ok()) return;
+    f->buffer_count = count;
+    f->buffer_pos = pos;
+    f->eof_state = eof;
+}
+
 void put_bytes(statement &s, vn_fcb *f, const uint8_t *src, uint32_t n) {
     if (!flows_through(f)) {
         // The end of a direct record is checked at every byte.

@@ -30,9 +30,23 @@ inline void commit_to_window(vn_fcb &f, uint32_t n) {
 // Writes the buffer out and moves the window past the bytes written.
 void write_out_and_advance(statement &s, vn_fcb *f);
 
+// Writes out a dirty buffer so that the file holds what the unit wrote.
+// A file's window stays as it was (a later write-out rewrites its bytes in
+// place, and the next output lands after them); a device's moves on past
+// the bytes sent, which must never be sent twice.
+void write_out_keeping_position(statement &s, vn_fcb *f);
+
 // Stores n bytes as n calls of put_byte would: on a sequential or
 // transparent unit with one copy per window.
 void put_bytes(statement &s, vn_fcb *f, const uint8_t *src, uint32_t n);
+
+// Puts a sequential unit's position at file offset `offset`: within the
+// loaded window when it holds it, else in a window loaded so that it ends
+// there (or starts at 0), so that stepping back from it stays inside.
+void move_to_offset(statement &s, vn_fcb *f, int32_t offset);
+
+// The file offset of the unit's position.
+inline int64_t file_offset(const vn_fcb *f) { return int64_t(f->buffer_file_pos) + f->buffer_pos; }
 
 // Direct records not yet written hold this byte.
 inline uint8_t fill_byte(const vn_fcb *f) { return (f->formatted & fmt_formatted) ? ' ' : 0; }

@@ -105,6 +105,16 @@ void open_named(statement &s, vn_fcb *f, const open_flags &flags) {
 
 } // namespace
 
+int32_t write_at(const vn_fcb *f, int32_t offset, const void *data, uint32_t n) {
+    if (host::seek(f->handle, offset, host::seek_origin::begin) != offset) return -1;
+    return host::write(f->handle, data, n) == int32_t(n) ? 0 : -1;
+}
+
+int32_t read_at(const vn_fcb *f, int32_t offset, void *data, uint32_t n) {
+    if (host::seek(f->handle, offset, host::seek_origin::begin) != offset) return -1;
+    return host::read_file(f->handle, data, n);
+}
+
 void open_unit_file(statement &s, const open_flags *flags) {
     vn_fcb *f = s.unit;
     if (!s.ok() || !f) return;

@@ -43,4 +43,11 @@ int32_t delete_unit_file(vn_fcb *f);
 // Cuts the file at size bytes (94 when it cannot).
 void cut_file(statement &s, vn_fcb *f, int32_t size);
 
+// A caller's block straight to or from the unit's file at `offset`, beside
+// the buffer: write_at returns 0 when all n bytes were written, -1
+// otherwise; read_at the number read (fewer at the end of the file), -1
+// on failure.
+int32_t write_at(const vn_fcb *f, int32_t offset, const void *data, uint32_t n);
+int32_t read_at(const vn_fcb *f, int32_t offset, void *data, uint32_t n);
+
 } // namespace vn

@@ -42,10 +42,34 @@ bool locate_record(statement &s, const vn_fcb *f, int32_t m, uint8_t mode, int32
     return true;
 }
 
-// Puts the window on direct record m.
-void position_window(statement &s, vn_fcb *f, int32_t m, uint8_t mode) {
+// Loads direct record m by itself into the window, which then starts at
+// the record: a record read out of order would otherwise cost the read of
+// a whole buffer for its few bytes. Such a window never starts where a
+// buffer-aligned one does (the record is not a window's first), so the next
+// positioning always moves it.
+void load_record_alone(statement &s, vn_fcb *f, int64_t b) {
+    write_buffer(s);
+    if (!s.ok()) return;
+    const uint16_t size = f->buffer_size;
+    f->buffer_size = uint16_t(f->record_length);
+    const int32_t n = seek_unit(f, int32_t(b), 0) == b ? read_unit(f) : -1;
+    f->buffer_size = size;
+    f->buffer_file_pos = int32_t(b);
+    f->buffer_count = uint16_t(n > 0 ? n : 0);
+    f->buffer_pos = 0;
+    f->buffer_dirty = 0;
+    if (n < 0) s.fail(st_read_failed);
+}
+
+// Puts the window on direct record m; `alone`: a record to read that the
+// window does not hold is loaded by itself.
+void position_window(statement &s, vn_fcb *f, int32_t m, uint8_t mode, bool alone) {
     int32_t start, o;
     if (!s.ok() || !locate_record(s, f, m, mode, start, o)) return;
+    if (f->buffer_file_pos != start && alone && o != 0 && m < f->file_records) {
+        load_record_alone(s, f, int64_t(start) + o);
+        return;
+    }
     if (f->buffer_file_pos != start) {
         write_buffer(s);
         if (!s.ok()) return;
@@ -91,11 +115,13 @@ void position_direct(statement &s, vn_fcb *f, int32_t n, uint8_t mode) {
         // Records between the file's end and m are written as fill, so
         // that the file has no gap whose bytes nobody defined.
         for (int32_t r = f->file_records; r < m && s.ok(); ++r) {
-            position_window(s, f, r, 'w');
+            position_window(s, f, r, 'w', false);
             if (s.ok()) fill_record(f);
         }
     }
-    position_window(s, f, m, mode);
+    // Reading in order loads whole windows; a jump loads just the record.
+    const bool alone = mode == 'r' && n != f->record_number + 1 && !is_callback_unit(f);
+    position_window(s, f, m, mode, alone);
     if (mode == 'w' && s.ok()) fill_record(f);
 }
 
@@ -121,6 +147,27 @@ void position_transparent(statement &s, vn_fcb *f, int32_t n) {
 void forward_one(vn_fcb *f) { take_from_window(*f, 1); }
 
 } // namespace
+
+void move_to_offset(statement &s, vn_fcb *f, int32_t offset) {
+    const int64_t in_window = int64_t(offset) - f->buffer_file_pos;
+    if (f->buffer_file_pos >= 0 && in_window >= 0 && in_window <= f->buffer_count) {
+        f->buffer_pos = uint16_t(in_window);
+        return;
+    }
+    write_buffer(s);
+    if (!s.ok()) return;
+    f->eof_state = eof_none;
+    f->buffer_file_pos = offset < int32_t(f->buffer_size) ? 0 : offset - f->buffer_size;
+    f->buffer_pos = 0;
+    load_window(s);
+    // A file shorter than the offset ends the window where it ends.
+    if (s.pending == record_end::end_of_file) {
+        s.pending = record_end::none;
+        f->eof_state = eof_none;
+    }
+    const int32_t want = offset - f->buffer_file_pos;
+    f->buffer_pos = uint16_t(want < f->buffer_count ? want : f->buffer_count);
+}
 
 void set_record(statement &s, int32_t *rec, uint8_t mode) {
     vn_fcb *f = s.unit;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "fuzz_support.h"
+#include "fuzz_util.h"
 #include "listnml/namelist.h"
 #include "tests/support/namelist_util.h"
 #include "vunowiod/connect.h"
@@ -106,7 +106,7 @@ void list_internal(const std::string &text, uint32_t record_length, uint32_t cha
 }
 
 void open_file() {
-    const std::string &path = fuzz::text_file_path();
+    const std::string &path = fuzz::file_path();
     _vn_open(unit, path.data(), int32_t(path.size()), "OLD", 3, nullptr, 0, nullptr, 0, nullptr,
              nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
 }
@@ -147,6 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t record_length = 4 + 7 * ((switches & sw_record) >> 1);
     const uint32_t char_length = 1 + 3 * ((switches & sw_char_length) >> 3);
     list_internal(text, record_length, char_length);
-    if (fuzz::write_text_file(text)) list_file(char_length);
+    if (fuzz::write_file(text)) list_file(char_length);
     return 0;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "fuzz_support.h"
+#include "fuzz_util.h"
 #include "format/interpreter.h"
 #include "vunowiod/connect.h"
 #include "vunowiod/format.h"
@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr int32_t unit = 10;
-constexpr uint32_t elements = 3;  // of every item array
-
 using fuzz::guarded;
 using fuzz::require;
+
+constexpr int32_t unit = 10;
+constexpr uint32_t elements = 3;  // of every item array
 
 // Switch bits of the first byte.
 constexpr uint8_t sw_pad_no = 1;
@@ -80,7 +80,7 @@ void read_file(const uint8_t *format, uint32_t bound, uint8_t switches, uint32_t
     // A fresh connection for every item type, so that each starts at the
     // first record; two statements on it, the second continuing where a
     // non-advancing first one stopped.
-    const std::string &path = fuzz::text_file_path();
+    const std::string &path = fuzz::file_path();
     auto open = [&] {
         _vn_open(unit, path.data(), int32_t(path.size()), "OLD", 3, nullptr, 0, nullptr, 0,
                  nullptr, blank, int32_t(std::strlen(blank)), nullptr, 0, nullptr, 0, pad,
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t format_size = nul ? size_t(nul - rest) : rest_size;
     const std::string text(reinterpret_cast<const char *>(rest) + format_size + (nul ? 1 : 0),
                            rest_size - format_size - (nul ? 1 : 0));
-    if (!fuzz::write_text_file(text)) return 0;
+    if (!fuzz::write_file(text)) return 0;
 
     if (switches & sw_raw_format) {
         // The format text as a program's compiled format, in an allocation of its own size.

@@ -12,13 +12,12 @@
 #include "statements/file_peek.h"
 #include "statements/open_keywords.h"
 #include "statements/open_request.h"
+#include "unformatted/layout.h"
 
 namespace vn {
 
 namespace {
 
-constexpr uint8_t layout_prefixed = 0xFD;  // length-prefixed records
-constexpr uint8_t layout_escaped = 0xFC;   // escaped-byte records
 constexpr uint8_t text_eof = 0x1A;
 constexpr uint16_t device_buffer_size = 256;
 constexpr uint16_t tail_chunk = 128;  // bytes looked at per step when trimming the end of a text file

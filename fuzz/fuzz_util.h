@@ -1,5 +1,6 @@
-// Shared pieces of the fuzz targets that read: the check that traps, items
-// between guard bytes, and the real file that holds an input's text.
+// What the fuzz targets share: the check that traps, buffers with guard
+// bytes around them, small buffer windows, and the real file written anew
+// for every input.
 #pragma once
 #include <unistd.h>
 
@@ -19,11 +20,10 @@ inline void require(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-inline constexpr uint8_t guard_byte = 0xA5;
-inline constexpr size_t guard_size = 32;
-
 // An area of bytes with guard bytes on both sides that must stay as they are.
 struct guarded {
+    static constexpr uint8_t guard_byte = 0xA5;
+    static constexpr size_t guard_size = 32;
     std::vector<uint8_t> bytes;
     explicit guarded(size_t n, uint8_t fill = 0) : bytes(guard_size + n + guard_size, guard_byte) {
         std::memset(bytes.data() + guard_size, fill, n);
@@ -46,26 +46,28 @@ inline void small_windows() {
     (void)ready;
 }
 
-// The real file of a target, made at its first input, written anew for
-// every input, and removed at exit.
-inline std::string &text_file_path() {
+// The target's file under /tmp, made on first use and removed at exit.
+inline std::string &file_path() {
     static std::string path;
     return path;
 }
 
-inline bool write_text_file(const std::string &text) {
-    std::string &path = text_file_path();
+inline void remove_file() { std::remove(file_path().c_str()); }
+
+// Writes the file anew with bytes; false when it cannot be made.
+inline bool write_file(const std::string &bytes) {
+    std::string &path = file_path();
     if (path.empty()) {
         char name[] = "/tmp/vn_fuzz_XXXXXX";
         const int fd = mkstemp(name);
         if (fd < 0) return false;
         close(fd);
         path = name;
-        std::atexit([] { std::remove(text_file_path().c_str()); });
+        std::atexit(remove_file);
     }
     std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
