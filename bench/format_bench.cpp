@@ -29,13 +29,10 @@ constexpr size_t value_count = 2000000;
 // move the median.
 constexpr int default_runs = 9;
 constexpr int32_t unit = 10;
-// The buffer of every connection: 32 KiB, a whole number of pages, so that
-// each host write of a full buffer covers whole pages of the file, from a
-// buffer small enough to stay in the processor's cache while it fills. (The
-// largest buffer the 16-bit size allows, 65535 bytes, makes every write
-// start inside a page: the kernel then takes about 2 ms more per 24 MB
-// written here, and the table would measure that rather than formatting.)
-constexpr int32_t block_size = 32768;
+// The buffer of every connection: the block size programs commonly set
+// (option word 1, the largest the 16-bit size allows), so that the table
+// measures what they meet.
+constexpr int32_t block_size = 65535;
 
 enum class kind { write_real, write_int, write_each, read_real, read_int, list_real };
 
@@ -307,33 +304,29 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
 
     // The two sides take turns, a run each, so that both meet the same
     // conditions of a shared machine (its speed drifts over seconds). A
-    // WRITE run starts without its output file, and every run with nothing
-    // of the run before still to be written back: deleting or truncating a
-    // file, and write-back competing for the processor, cost what the file
-    // system's state decides, not the side that runs.
+    // WRITE replaces the file its run before wrote, as a program run again
+    // does (a first run, not timed, writes it); every run starts with
+    // nothing of the run before still to be written back, so that
+    // write-back competing for the processor costs neither side.
     std::vector<double> lib_times, peer_times;
-    const auto settle = [&](const std::string &output) {
-        if (!is_read(c.what)) unlink(output.c_str());
+    for (int i = -1; i < runs; ++i) {
         sync();
-    };
-    for (int i = 0; i < runs; ++i) {
-        settle(lib_text);
         auto t0 = bench::clock_type::now();
         int32_t status = library_run(c, fmt_length ? fmt : nullptr, fmt_length, d, lib_text);
-        lib_times.push_back(bench::seconds_since(t0));
+        if (i >= 0) lib_times.push_back(bench::seconds_since(t0));
         if (status != 0) {
             row.library = "failed";
             row.differences = "status " + std::to_string(status);
             return row;
         }
         if (peer_program.empty()) continue;
-        settle(peer_text);
+        sync();
         const double t = peer_run(peer_program, c, d, peer_text);
         if (std::isnan(t)) {
             row.peer = "failed";
             return row;
         }
-        peer_times.push_back(t);
+        if (i >= 0) peer_times.push_back(t);
     }
     double lib_time = bench::median(lib_times);
     row.library = bench::seconds_text(lib_time);

@@ -4,7 +4,9 @@
 ! VALUES holds the REAL*8 or INTEGER*4 values in binary; TEXT is the file a
 ! WRITE case writes or a READ case reads; a READ case leaves the values it
 ! read in RESULT, in binary. One line of seconds per run goes to standard
-! output.
+! output. A WRITE case replaces the file its run before wrote; its OPEN
+! takes no block size, so the output goes through the run-time's own
+! buffer.
 program format_peer
     implicit none
     character(len=16) :: which
