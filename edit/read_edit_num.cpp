@@ -3,6 +3,7 @@
 // pass, every other field through the scanner.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/fcb.h"
 #include "edit/element.h"
@@ -62,9 +63,9 @@ void real_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
     const int32_t w = d.width;
     dec_scan s;
     init_dec_scan(s);
-    digit_sum mantissa;
+    digit_sum unused;
     in.take();
-    scan_run(in, rest_of(w, s), s, mantissa);
+    scan_run(in, rest_of(w, s), s, unused);
     int32_t fraction;
     if (s.stop_char == '.') {
         ++s.consumed;
@@ -74,18 +75,21 @@ void real_field(Chars &in, const fmt_descriptor &d, const input_element &e) {
         } else {
             const int16_t before = s.stored;
             in.take();
-            scan_run(in, rest_of(w, s), s, mantissa);
+            scan_run(in, rest_of(w, s), s, unused);
             fraction = s.stored - before;
         }
     } else {
         zero_complete(s);
         fraction = d.digits;  // the point is implied d digits from the right
     }
-    const double v = text_real(s, mantissa);
+    // The exponent's scan reuses the text: the mantissa is kept aside.
+    char mantissa[sizeof s.text];
+    std::memcpy(mantissa, s.text, sizeof mantissa);
+    if (!has_digits(mantissa)) set_status(st_bad_number);
     // The scale factor counts only when the field has no exponent.
     const int32_t x = read_exponent(in, w, s, -d.scale);
     if (s.stop_char != 0) set_status(st_bad_number);
-    if (value_stands(st_bad_number)) scaled_store(v, fraction - x, e.type, e.base, e.index, nullptr);
+    if (value_stands(st_bad_number)) scaled_store(mantissa, fraction - x, e.type, e.base, e.index, nullptr);
 }
 
 template <typename Chars>
@@ -196,11 +200,10 @@ void read_reals(const fmt_descriptor &d, const input_element &first, uint32_t co
         [&](const uint8_t *field, const input_element &e) {
             plain_real r;
             if (!plain_real_field(field, w, blank_zero, r)) return false;
-            const double v = text_real(r.mantissa, r.sum);
             // The scale factor counts only when the field has no exponent.
             const int32_t x = r.has_exponent ? r.exponent : -d.scale;
             const int32_t fraction = r.fraction >= 0 ? r.fraction : d.digits;
-            scaled_store(v, fraction - x, e.type, e.base, e.index, nullptr);
+            scaled_store(r.mantissa.text, fraction - x, e.type, e.base, e.index, nullptr);
             return true;
         },
         [&](const input_element &e) { scanned_real(d, e); });
