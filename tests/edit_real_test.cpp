@@ -109,7 +109,8 @@ const std::vector<field_case> field_cases = {
     {F(4, 0), r8, 2.5, false, "  3."},
     {F(10, 3), r8, 1e-300, false, "     0.000"},
     {F(10, 3), r8, 1e300, false, "**********"},
-    {F(255, 0), r8, 1e200, false, blanks(53) + "1" + std::string(200, '0') + "."},
+    // 1e200 is 9.99999999999999969733...e199: 17 digits of it, then zeros.
+    {F(255, 0), r8, 1e200, false, blanks(54) + "99999999999999997" + std::string(183, '0') + "."},
     {F(255, 250), r8, 1.0, false, blanks(3) + "1." + std::string(250, '0')},
     {F(255, 254), r8, 1.0, false, stars(255)},  // 256 characters of digits and point
     // F with a scale factor: the value times 10^k
@@ -156,17 +157,18 @@ const std::vector<field_case> field_cases = {
     // rounded at the last one shown (0.10000151E-02 to six digits).
     {E(15, 6), r8, 1.0000151e-3, false, "   0.100002E-02"},
     {F(15, 9), r8, 1.0000151e-3, false, "    0.001000015"},
-    // Just below 10^46 the estimate is one high; the value rounds to 10^46.
+    // Just below 10^46 (9.99999999999999993...e45) the estimate is one high;
+    // 16 digits round to 10^46, 17 do not.
     {E(25, 16), r8, 9.9999999999999999e45, false, "   0.1000000000000000E+47"},
-    {E(25, 17), r8, 9.9999999999999999e45, false, "  0.10000000000000000E+47"},
-    {F(52, 3), r8, 9.9999999999999999e45, false, " 1" + std::string(46, '0') + ".000"},
+    {E(25, 17), r8, 9.9999999999999999e45, false, "  0.99999999999999999E+46"},
+    {F(52, 3), r8, 9.9999999999999999e45, false, "  99999999999999999" + std::string(29, '0') + ".000"},
     // Digits past the limit of the type are zeros
     {F(25, 20), r4, 1.0 / 3, false, "   0.33333334300000000000"},
     {E(20, 12), r4, 1.0 / 3, false, "  0.333333343000E+00"},
     {E(20, 12), r8, 1.0 / 3, false, "  0.333333333333E+00"},
-    // 0.1 * 10^18 stored as a double is 10^17 exactly: the 17th digit is 0.
-    {E(25, 17), r8, 0.1, false, "  0.10000000000000000E+00"},
-    {F(25, 20), r8, 0.1, false, "   0.10000000000000000000"},
+    // 0.1 is 0.1000000000000000055511...: its 17th digit rounds up.
+    {E(25, 17), r8, 0.1, false, "  0.10000000000000001E+00"},
+    {F(25, 20), r8, 0.1, false, "   0.10000000000000001000"},
     // Just above a power of ten F shows one digit more than the limit of REAL*4.
     {F(20, 15), r4, 0.001, false, "   0.001000000047000"},
     {F(20, 15), r4, 0.002, false, "   0.002000000090000"},

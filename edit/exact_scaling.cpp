@@ -1,0 +1,118 @@
+// Exact scaling for the digit generator: the product in extended precision
+// wherever its error bound decides the rounding, else the exact decimal
+// expansion of the value from the standard library.
+#include "edit/exact_scaling.h"
+
+#include <bit>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+#include "edit/real_digits.h"
+
+namespace vn {
+
+namespace {
+
+// 10^k is exact in the extended format up to 10^27 (5^27 < 2^64).
+constexpr int32_t exact_power_limit = 27;
+constexpr long double unit_roundoff = 0x1p-64L;
+
+// Whether a is 10^k itself; only 10^0 to 10^22 are doubles.
+bool is_power_of_ten(double a, int32_t k) { return k >= 0 && k <= 22 && a == double(power_of_ten(k)); }
+
+// The room for the exact expansion of any double in fixed notation: 309
+// digits before the point and, for the smallest subnormal, 1074 after it.
+constexpr int32_t expansion_room = 309 + 1 + 1074;
+
+// The digits of the exact decimal expansion of a (fixed notation with as
+// many decimals as a's binary fraction has bits is exact), without the
+// point, into digits; returns their count and sets decimals to the count
+// after the point.
+int32_t expand(double a, char *digits, int32_t &decimals) {
+    uint64_t bits;
+    std::memcpy(&bits, &a, 8);
+    const int32_t biased = int32_t(bits >> 52);
+    const uint64_t fraction_mask = (uint64_t(1) << 52) - 1;
+    const uint64_t mantissa = biased != 0 ? (bits & fraction_mask) | (fraction_mask + 1) : bits & fraction_mask;
+    const int32_t low_bit = (biased != 0 ? biased - 1075 : -1074) + std::countr_zero(mantissa);
+    decimals = low_bit < 0 ? -low_bit : 0;
+    char text[expansion_room];
+    const char *end = std::to_chars(text, text + sizeof text, a, std::chars_format::fixed, decimals).ptr;
+    int32_t count = 0;
+    for (const char *p = text; p < end; ++p)
+        if (*p != '.') digits[count++] = *p;
+    return count;
+}
+
+// scale_exactly from the exact expansion, for the values where the product
+// cannot decide.
+exact_scaling from_expansion(double a, int32_t e, int32_t n, int32_t limit) {
+    char digits[expansion_room];
+    int32_t decimals;
+    const int32_t count = expand(a, digits, decimals);
+    // Digit i stands at the place 10^(count - 1 - decimals - i).
+    int32_t first = 0;
+    while (digits[first] == '0') ++first;
+    const int32_t exponent = count - decimals - first;
+    n += exponent - e;
+    const bool corrected = exponent != e;
+    e = exponent;
+    const int32_t last = count - 1 - decimals - (e - (n < limit ? n : limit));  // the place 10^(e - min(n, limit))
+    uint64_t rounded = 0;
+    int32_t i = first;
+    for (; i <= last && i < count; ++i) rounded = rounded * 10 + uint64_t(digits[i] - '0');
+    for (; i <= last; ++i) rounded *= 10;  // places below the expansion hold zeros
+    if (last + 1 < count && digits[last + 1] >= '5') ++rounded;
+    return {rounded, e, n, corrected};
+}
+
+// No exponent: y lies too near a power of ten to tell a's side of it.
+constexpr int32_t undecided = INT32_MIN;
+
+// The exponent of a (a = 0.d... x 10^exponent, d != 0), given that it is e
+// - 1, e or e + 1, from y = a * 10^(np - e) within the margin: y against
+// 10^(np - 1) and 10^np, which stand for 10^(e - 1) and 10^e.
+int32_t exponent_of(double a, long double y, long double margin, int32_t np, int32_t e) {
+    const long double lead = power_of_ten(np - 1), upper = power_of_ten(np);
+    if (y < lead - margin) return e - 1;
+    if (y <= lead + margin) return is_power_of_ten(a, e - 1) ? e : undecided;
+    if (y < upper - margin) return e;
+    if (y <= upper + margin) return is_power_of_ten(a, e) ? e + 1 : undecided;
+    return e + 1;
+}
+
+} // namespace
+
+// The product y rounds the exact one once while the power is exact, so that
+// y and the exact product lie on the same side of any number of the
+// extended format that y does not equal; with an inexact power the margin
+// bounds their distance: 10^k formed by a chain of k - 1 rounded products is
+// within (k - 1) units of 2^-64 relative, the product or quotient adds one.
+// Where y cannot tell the exponent or the side of a half that the exact
+// product lies on, the expansion decides.
+exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
+    const int32_t asked_e = e, asked_n = n;
+    for (bool corrected = false;; corrected = true) {
+        const int32_t np = n < limit ? n : limit, s = np - e;
+        const int32_t k = s < 0 ? -s : s;
+        const long double y = s < 0 ? a / power_of_ten(k) : a * power_of_ten(k);
+        const long double margin = k <= exact_power_limit ? 0 : y * (k + 3) * unit_roundoff;
+        // Once corrected, the estimate is right: it was one off at most.
+        if (!corrected) {
+            const int32_t exponent = exponent_of(a, y, margin, np, e);
+            if (exponent == undecided) return from_expansion(a, e, n, limit);
+            if (exponent != e) {
+                n += exponent - e;
+                e = exponent;
+                continue;
+            }
+        }
+        const uint64_t whole = uint64_t(y);
+        const long double above_half = y - (long double)whole - 0.5L;
+        if (above_half <= margin && above_half >= -margin) return from_expansion(a, asked_e, asked_n, limit);
+        return {whole + (above_half > 0 ? 1 : 0), e, n, corrected};
+    }
+}
+
+} // namespace vn
