@@ -1,6 +1,6 @@
 // Exact scaling for the digit generator: the product in extended precision
-// wherever its error bound decides the rounding, else the exact decimal
-// expansion of the value from the standard library.
+// wherever its error bound decides, else the digits or the exact decimal
+// expansion that the standard library's to_chars gives.
 #include "edit/exact_scaling.h"
 
 #include <bit>
@@ -25,17 +25,25 @@ bool is_power_of_ten(double a, int32_t k) { return k >= 0 && k <= 22 && a == dou
 // digits before the point and, for the smallest subnormal, 1074 after it.
 constexpr int32_t expansion_room = 309 + 1 + 1074;
 
-// The digits of the exact decimal expansion of a (fixed notation with as
-// many decimals as a's binary fraction has bits is exact), without the
-// point, into digits; returns their count and sets decimals to the count
-// after the point.
-int32_t expand(double a, char *digits, int32_t &decimals) {
+// a = odd * 2^binary: its mantissa with the trailing zero bits shifted out.
+uint64_t odd_part(double a, int32_t &binary) {
     uint64_t bits;
     std::memcpy(&bits, &a, 8);
     const int32_t biased = int32_t(bits >> 52);
     const uint64_t fraction_mask = (uint64_t(1) << 52) - 1;
     const uint64_t mantissa = biased != 0 ? (bits & fraction_mask) | (fraction_mask + 1) : bits & fraction_mask;
-    const int32_t low_bit = (biased != 0 ? biased - 1075 : -1074) + std::countr_zero(mantissa);
+    const int32_t zeros = std::countr_zero(mantissa);
+    binary = (biased != 0 ? biased - 1075 : -1074) + zeros;
+    return mantissa >> zeros;
+}
+
+// The digits of the exact decimal expansion of a (fixed notation with as
+// many decimals as a's binary fraction has bits is exact), without the
+// point, into digits; returns their count and sets decimals to the count
+// after the point.
+int32_t expand(double a, char *digits, int32_t &decimals) {
+    int32_t low_bit;
+    odd_part(a, low_bit);
     decimals = low_bit < 0 ? -low_bit : 0;
     char text[expansion_room];
     const char *end = std::to_chars(text, text + sizeof text, a, std::chars_format::fixed, decimals).ptr;
@@ -45,8 +53,31 @@ int32_t expand(double a, char *digits, int32_t &decimals) {
     return count;
 }
 
+// scale_exactly where a's exponent e is known and only the rounding is in
+// doubt: the digits to_chars rounds to, ties to even, with a tie then taken
+// away from zero. a * 10^s lies halfway between two integers exactly when
+// a = odd * 2^-(s + 1) (s >= 0; from 16 digits on, a value scaled down,
+// s < 0, is never halfway), and the even neighbour is the lower one when
+// odd = 1 modulo 4 (odd * 5^s is, 5^s being 1 modulo 4).
+exact_scaling from_scientific(double a, int32_t e, int32_t n, int32_t limit, bool corrected) {
+    const int32_t np = n < limit ? n : limit, s = np - e;
+    char text[32];  // d.dddddddddddddddde-ddd
+    const char *end = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, np - 1).ptr;
+    uint64_t rounded = 0;
+    const char *p = text;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') rounded = rounded * 10 + uint64_t(*p - '0');
+    int32_t shown_exponent = 0;
+    std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, shown_exponent);
+    if (shown_exponent + 1 > e) rounded *= 10;  // the rounding carried into 10^e
+    int32_t binary;
+    const uint64_t odd = odd_part(a, binary);
+    if (s >= 0 && binary == -(s + 1) && odd % 4 == 1) ++rounded;
+    return {rounded, e, n, corrected};
+}
+
 // scale_exactly from the exact expansion, for the values where the product
-// cannot decide.
+// cannot tell the exponent.
 exact_scaling from_expansion(double a, int32_t e, int32_t n, int32_t limit) {
     char digits[expansion_room];
     int32_t decimals;
@@ -89,10 +120,9 @@ int32_t exponent_of(double a, long double y, long double margin, int32_t np, int
 // extended format that y does not equal; with an inexact power the margin
 // bounds their distance: 10^k formed by a chain of k - 1 rounded products is
 // within (k - 1) units of 2^-64 relative, the product or quotient adds one.
-// Where y cannot tell the exponent or the side of a half that the exact
-// product lies on, the expansion decides.
+// Where y cannot tell the exponent, the exact expansion decides; where it
+// cannot tell the side of a half, the digits to_chars rounds to.
 exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
-    const int32_t asked_e = e, asked_n = n;
     for (bool corrected = false;; corrected = true) {
         const int32_t np = n < limit ? n : limit, s = np - e;
         const int32_t k = s < 0 ? -s : s;
@@ -110,7 +140,7 @@ exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
         }
         const uint64_t whole = uint64_t(y);
         const long double above_half = y - (long double)whole - 0.5L;
-        if (above_half <= margin && above_half >= -margin) return from_expansion(a, asked_e, asked_n, limit);
+        if (above_half <= margin && above_half >= -margin) return from_scientific(a, e, n, limit, corrected);
         return {whole + (above_half > 0 ? 1 : 0), e, n, corrected};
     }
 }

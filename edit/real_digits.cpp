@@ -205,16 +205,19 @@ bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &
     const double magnitude = x.value < 0 ? -x.value : x.value;
     // At most the limit's 17 digits plus a carry: below 2^31 x 10^9, so a
     // high and a low piece of 32 bits each always hold it.
-    uint64_t rounded;
+    const int32_t asked = generated(x, n);
+    const bool real8 = x.limit == real_digit_limit(item_type::real8) && magnitude != 0;
+    uint64_t rounded = 0;
+    if (!real8 || asked < exact_digits_from) rounded = rounded_on_double(magnitude, asked - e);
+    // After a low estimate the rounding carries into one digit more: 15
+    // asked then show 16.
     bool corrected = false;
-    if (x.limit == real_digit_limit(item_type::real8) && generated(x, n) >= exact_digits_from && magnitude != 0) {
+    if (real8 && (asked >= exact_digits_from || (asked + 1 == exact_digits_from && rounded > integer_powers.p[asked]))) {
         const exact_scaling exact = scale_exactly(magnitude, e, n, x.limit);
         rounded = exact.rounded;
         e = exact.e;
         n = exact.n;
         corrected = exact.corrected;
-    } else {
-        rounded = rounded_on_double(magnitude, generated(x, n) - e);
     }
     out.count = n;
     const int32_t np = generated(x, n);
