@@ -98,6 +98,15 @@ exact_scaling from_expansion(double a, int32_t e, int32_t n, int32_t limit) {
     return {rounded, e, n, corrected};
 }
 
+// Whether the x87 unit rounds to its full 64-bit significand (precision
+// control 3), as the bounds of the product take it; a host program may
+// have set 53 or 24 bits.
+bool full_precision() {
+    uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return (control & 0x300) == 0x300;
+}
+
 // No exponent: y lies too near a power of ten to tell a's side of it.
 constexpr int32_t undecided = INT32_MIN;
 
@@ -120,9 +129,13 @@ int32_t exponent_of(double a, long double y, long double margin, int32_t np, int
 // extended format that y does not equal; with an inexact power the margin
 // bounds their distance: 10^k formed by a chain of k - 1 rounded products is
 // within (k - 1) units of 2^-64 relative, the product or quotient adds one.
-// Where y cannot tell the exponent, the exact expansion decides; where it
-// cannot tell the side of a half, the digits to_chars rounds to.
+// Where y cannot tell the exponent, the exact expansion decides (and
+// wherever the unit rounds to fewer bits); where it cannot tell the side
+// of a half, the digits to_chars rounds to. Any rounding direction keeps
+// these bounds: the table was formed to nearest when the library was
+// built, and the one product at run time is within a unit of 2^-63.
 exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
+    if (!full_precision()) return from_expansion(a, e, n, limit);
     for (bool corrected = false;; corrected = true) {
         const int32_t np = n < limit ? n : limit, s = np - e;
         const int32_t k = s < 0 ? -s : s;

@@ -579,6 +579,38 @@ TEST(EditReal, DigitsFrom16OnAreTheExactValueRounded) {
     EXPECT_GT(compared, 300000);
 }
 
+// A host program may have the x87 unit round to 53 or 24 bits, or in
+// another direction: fields of 16 digits and more keep their exact digits.
+TEST(EditReal, DigitsFrom16OnWhateverTheFloatingPointControl) {
+    const auto control_word = [] {
+        uint16_t control;
+        asm volatile("fnstcw %0" : "=m"(control));
+        return control;
+    };
+    const auto load = [](uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); };
+    const uint16_t saved = control_word();
+    const std::vector<double> values = exact_digit_values();
+    const fmt_descriptor descriptors[] = {X(E(27, 17), 'E', 3), P(1, X(E(27, 16), 'E', 3)), X(G(27, 16), 'E', 3),
+                                          X(EN(30, 16), 'E', 3)};
+    std::vector<std::string> full;
+    for (const double v : values)
+        for (const fmt_descriptor &d : descriptors) full.push_back(edit(d, r8, v).field);
+    // Precision control 53 and 24 bits; rounding down and toward zero.
+    for (const uint16_t control : {uint16_t(0x027F), uint16_t(0x007F), uint16_t(0x077F), uint16_t(0x0F7F)}) {
+        load(control);
+        size_t i = 0, differing = 0;
+        std::string first;
+        for (const double v : values)
+            for (const fmt_descriptor &d : descriptors) {
+                const std::string field = edit(d, r8, v).field;
+                if (field != full[i] && differing++ == 0) first = full[i] + " became " + field;
+                ++i;
+            }
+        load(saved);
+        EXPECT_EQ(differing, 0u) << std::hex << control << ": " << first;
+    }
+}
+
 // The estimate is off by one only next to a power of ten: one low just
 // above it, one high within the logarithm's rounding below it (where 16
 // digits round to the power itself and the scaled double cannot tell a

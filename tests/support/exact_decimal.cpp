@@ -27,8 +27,10 @@ void binary_of(T v, uint64_t &mantissa, int &binary) {
     constexpr int digits = std::numeric_limits<T>::digits;
     int e;
     const T fraction = std::frexp(std::fabs(v), &e);
-    // Subnormals hold fewer bits: the lowest lies at min_exponent - digits.
-    binary = std::max(e - digits, std::numeric_limits<T>::min_exponent - digits);
+    // Subnormals (and zero) hold fewer bits: the lowest lies at
+    // min_exponent - digits.
+    binary = v == 0 ? std::numeric_limits<T>::min_exponent - digits
+                    : std::max(e - digits, std::numeric_limits<T>::min_exponent - digits);
     mantissa = uint64_t(std::ldexp(double(fraction), e - binary));
 }
 
