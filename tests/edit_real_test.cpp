@@ -489,6 +489,25 @@ TEST(EditReal, FDigitsAreTheCorrectlyRoundedExpansion) {
     EXPECT_GT(compared, 15000);
 }
 
+// The doubles next to every power of ten and to 10^k * 10^0.00001, where
+// the exponent estimate changes: `steps` of them on either side of each.
+std::vector<double> near_decade_bounds(int steps) {
+    std::vector<double> values;
+    for (int k = -323; k <= 308; ++k) {
+        const long double p = k >= 0 ? vn::power_of_ten(k) : 1.0L / vn::power_of_ten(-k);
+        for (const long double bound : {p, p * 1.0000230261160268806L}) {
+            double up = double(bound), down = double(bound);
+            for (int i = 0; i < steps; ++i) {
+                values.push_back(up);
+                values.push_back(down);
+                up = std::nextafter(up, INFINITY);
+                down = std::nextafter(down, 0.0);
+            }
+        }
+    }
+    return values;
+}
+
 // The first n digits of x rounded half away from zero, exactly: the digit
 // after them decides; trailing zeros dropped, as in x.
 exact_decimal round_half_away(const exact_decimal &x, int n) {
@@ -510,25 +529,15 @@ exact_decimal round_half_away(const exact_decimal &x, int n) {
 bool operator==(const exact_decimal &a, const exact_decimal &b) { return vntest::compare(a, b) == 0; }
 
 // Finite non-zero doubles: random bit patterns, the neighbours of powers of
-// ten and of 10^k * 1.000023 (where the exponent estimate is one off), and
+// ten and of 10^k * 1.000023 (where the exponent estimate is one off, every
+// other one negated), and
 // exact ties at 16 and 17 digits (halves and quarters of odd integers near
 // 2^53, and powers of two that end in a 5 at the 18th digit).
 std::vector<double> exact_digit_values() {
     std::mt19937_64 rng(16);
     std::vector<double> values;
     for (int i = 0; i < 20000; ++i) values.push_back(random_finite(rng, r8));
-    for (int k = -323; k <= 308; ++k) {
-        const long double p = k >= 0 ? vn::power_of_ten(k) : 1.0L / vn::power_of_ten(-k);
-        for (const long double bound : {p, p * 1.0000230261160268806L}) {
-            double up = double(bound), down = double(bound);
-            for (int i = 0; i < 6; ++i) {
-                values.push_back(up);
-                values.push_back(-down);
-                up = std::nextafter(up, INFINITY);
-                down = std::nextafter(down, 0.0);
-            }
-        }
-    }
+    for (const double v : near_decade_bounds(6)) values.push_back(values.size() % 2 != 0 ? -v : v);
     for (int i = 0; i < 3000; ++i) {
         const double odd = double((uint64_t(1) << 52) | rng() | 1);
         values.push_back(odd / 2);
@@ -616,19 +625,7 @@ TEST(EditReal, DigitsFrom16OnWhateverTheFloatingPointControl) {
 // digits round to the power itself and the scaled double cannot tell a
 // 17th). Fast path and logarithm agree everywhere.
 TEST(EditReal, ExponentEstimate) {
-    std::vector<double> values;
-    for (int k = -323; k <= 308; ++k) {
-        const long double p = k >= 0 ? vn::power_of_ten(k) : 1.0L / vn::power_of_ten(-k);
-        for (const long double bound : {p, p * 1.0000230261160268806L}) {
-            double up = double(bound), down = double(bound);
-            for (int i = 0; i < 12; ++i) {
-                values.push_back(up);
-                values.push_back(down);
-                up = std::nextafter(up, INFINITY);
-                down = std::nextafter(down, 0.0);
-            }
-        }
-    }
+    std::vector<double> values = near_decade_bounds(12);
     std::mt19937_64 rng(3);
     for (int i = 0; i < 20000; ++i) values.push_back(random_finite(rng, r8));
     values.push_back(DBL_MIN);
