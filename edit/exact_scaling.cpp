@@ -107,6 +107,15 @@ bool full_precision() {
     return (control & 0x300) == 0x300;
 }
 
+// An integer within 1 of y (below 2^63): the nearest in the unit's rounding
+// direction, taken without the change of direction that a conversion by
+// truncation makes.
+int64_t integer_near(long double y) {
+    int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(y) : "st");
+    return r;
+}
+
 // No exponent: y lies too near a power of ten to tell a's side of it.
 constexpr int32_t undecided = INT32_MIN;
 
@@ -151,10 +160,11 @@ exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
                 continue;
             }
         }
-        const uint64_t whole = uint64_t(y);
-        const long double above_half = y - (long double)whole - 0.5L;
-        if (above_half <= margin && above_half >= -margin) return from_scientific(a, e, n, limit, corrected);
-        return {whole + (above_half > 0 ? 1 : 0), e, n, corrected};
+        const int64_t near = integer_near(y);
+        const long double off = y - (long double)near;  // exact: below 1 in size
+        const long double beyond_half = (off < 0 ? -off : off) - 0.5L;
+        if (beyond_half <= margin && beyond_half >= -margin) return from_scientific(a, e, n, limit, corrected);
+        return {uint64_t(near + (off > 0.5L ? 1 : 0) - (off < -0.5L ? 1 : 0)), e, n, corrected};
     }
 }
 
