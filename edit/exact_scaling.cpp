@@ -89,7 +89,8 @@ exact_scaling from_expansion(double a, int32_t e, int32_t n, int32_t limit) {
     n += exponent - e;
     const bool corrected = exponent != e;
     e = exponent;
-    const int32_t last = count - 1 - decimals - (e - (n < limit ? n : limit));  // the place 10^(e - min(n, limit))
+    // The last digit kept stands at the place 10^(e - min(n, limit)).
+    const int32_t last = count - 1 - decimals - (e - (n < limit ? n : limit));
     uint64_t rounded = 0;
     int32_t i = first;
     for (; i <= last && i < count; ++i) rounded = rounded * 10 + uint64_t(digits[i] - '0');

@@ -203,16 +203,17 @@ bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &
     static_assert(sizeof out.text >= 17 + 2, "the REAL*8 limit, a carry digit and the NUL");
     // The magnitude is scaled: round to nearest scales both signs alike.
     const double magnitude = x.value < 0 ? -x.value : x.value;
-    // At most the limit's 17 digits plus a carry: below 2^31 x 10^9, so a
-    // high and a low piece of 32 bits each always hold it.
     const int32_t asked = generated(x, n);
     const bool real8 = x.limit == real_digit_limit(item_type::real8) && magnitude != 0;
+    // At most the limit's 17 digits plus a carry: below 2^31 x 10^9, so a
+    // high and a low piece of 32 bits each always hold it.
     uint64_t rounded = 0;
     if (!real8 || asked < exact_digits_from) rounded = rounded_on_double(magnitude, asked - e);
     // After a low estimate the rounding carries into one digit more: 15
     // asked then show 16.
+    const bool sixteen_shown = asked + 1 == exact_digits_from && rounded > integer_powers.p[asked];
     bool corrected = false;
-    if (real8 && (asked >= exact_digits_from || (asked + 1 == exact_digits_from && rounded > integer_powers.p[asked]))) {
+    if (real8 && (asked >= exact_digits_from || sixteen_shown)) {
         const exact_scaling exact = scale_exactly(magnitude, e, n, x.limit);
         rounded = exact.rounded;
         e = exact.e;

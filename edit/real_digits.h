@@ -63,13 +63,13 @@ struct real_digits {
 // half away from zero at the n-th digit counted from 10^e. e grows by one
 // when rounding carries into a new leading digit, which also corrects a low
 // estimate (with one digit more than asked; estimate_off tells), and
-// becomes 0 when the value rounds to zero. From 16 digits of a REAL*8 on,
-// the digits are those of the exact value (exact_scaling.h), and an
-// estimate one off is corrected first, with n and `count` (estimate_off
-// tells), so that no more than the limit's digits are generated; shorter
-// fields round the value scaled into a double. The sign is '-'
-// only for a negative value that does not round to zero, else '+' under
-// SP. Returns the non-zero flag.
+// becomes 0 when the value rounds to zero. From 16 digits of a REAL*8 on
+// (15 that a low estimate carries to 16 too), the digits are those of the
+// exact value (exact_scaling.h), and an estimate one off is corrected
+// first, with n and `count` (estimate_off tells), so that no more than the
+// limit's digits are generated; shorter fields round the value scaled into
+// a double. The sign is '-' only for a negative value that does not round
+// to zero, else '+' under SP. Returns the non-zero flag.
 bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &e, real_digits &out);
 
 } // namespace vn
