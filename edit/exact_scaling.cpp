@@ -99,21 +99,25 @@ exact_scaling from_expansion(double a, int32_t e, int32_t n, int32_t limit) {
     return {rounded, e, n, corrected};
 }
 
-// Whether the x87 unit rounds to its full 64-bit significand (precision
-// control 3), as the bounds of the product take it; a host program may
-// have set 53 or 24 bits.
-bool full_precision() {
-    uint16_t control;
-    asm volatile("fnstcw %0" : "=m"(control));
-    return (control & 0x300) == 0x300;
+// Whether the x87 unit rounds results to its full 64-bit significand, as
+// the bounds of the product take it (a host program may have set 53 or 24
+// bits): y moved by 2^-63 of itself, at least a unit of its last place,
+// changes both ways in any rounding direction then, and not both ways with
+// fewer bits. (Cheaper than reading the control word.)
+bool full_precision(long double y) {
+    const long double nudge = y * 0x1p-63L;
+    return y + nudge != y && y - nudge != y;
 }
 
-// An integer within 1 of y (below 2^63): the nearest in the unit's rounding
-// direction, taken without the change of direction that a conversion by
-// truncation makes.
-int64_t integer_near(long double y) {
+// y (below 2^63) rounded to an integer in the unit's rounding direction:
+// between 2^63 and 2^64 the 64-bit significand holds integers only.
+long double integer_near(long double y) { return (y + 0x1p63L) - 0x1p63L; }
+
+// An integer of the extended format (below 2^63) as one, stored without
+// the change of rounding direction that a conversion by truncation makes.
+int64_t as_integer(long double integer) {
     int64_t r;
-    asm("fistpll %0" : "=m"(r) : "t"(y) : "st");
+    asm("fistpll %0" : "=m"(r) : "t"(integer) : "st");
     return r;
 }
 
@@ -145,11 +149,11 @@ int32_t exponent_of(double a, long double y, long double margin, int32_t np, int
 // these bounds: the table was formed to nearest when the library was
 // built, and the one product at run time is within a unit of 2^-63.
 exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
-    if (!full_precision()) return from_expansion(a, e, n, limit);
     for (bool corrected = false;; corrected = true) {
         const int32_t np = n < limit ? n : limit, s = np - e;
         const int32_t k = s < 0 ? -s : s;
         const long double y = s < 0 ? a / power_of_ten(k) : a * power_of_ten(k);
+        if (!full_precision(y)) return from_expansion(a, e, n, limit);
         const long double margin = k <= exact_power_limit ? 0 : y * (k + 3) * unit_roundoff;
         // Once corrected, the estimate is right: it was one off at most.
         if (!corrected) {
@@ -161,11 +165,12 @@ exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
                 continue;
             }
         }
-        const int64_t near = integer_near(y);
-        const long double off = y - (long double)near;  // exact: below 1 in size
+        const long double near = integer_near(y);
+        const int64_t whole = as_integer(near);
+        const long double off = y - near;  // exact: below 1 in size
         const long double beyond_half = (off < 0 ? -off : off) - 0.5L;
-        if (beyond_half <= margin && beyond_half >= -margin) return from_scientific(a, e, n, limit, corrected);
-        return {uint64_t(near + (off > 0.5L ? 1 : 0) - (off < -0.5L ? 1 : 0)), e, n, corrected};
+        if ((beyond_half < 0 ? -beyond_half : beyond_half) <= margin) return from_scientific(a, e, n, limit, corrected);
+        return {uint64_t(whole + (off > 0.5L ? 1 : 0) - (off < -0.5L ? 1 : 0)), e, n, corrected};
     }
 }
 
