@@ -136,6 +136,33 @@ TEST(RoundTrip, Real4With9DigitsReadsBack) {
                              sample_values<float>(9, 4000));
 }
 
+// Each part of a complex item is a real of its kind: COMPLEX*16 parts
+// written with 17 digits read back, COMPLEX*8 parts are rounded once from
+// the text.
+TEST(RoundTrip, ComplexParts) {
+    const bytes pair16 = compile("(2E26.17E3)");
+    const double z[2] = {0.1, -0x1.fffffffffffffp+1023};
+    std::string var(52, '#');
+    int32_t count = 1;
+    ASSERT_EQ(_vn_ncode(0, pair16.data(), 1, &count, var.data(), uint32_t(var.size())), 0);
+    ASSERT_EQ(_vn_otcmx16(z, 1), 0);
+    ASSERT_EQ(_vn_otdnf(), 0);
+    double back[2] = {0, 0};
+    ASSERT_EQ(_vn_dcode(0, pair16.data(), 1, &count, var.data(), uint32_t(var.size())), 0);
+    ASSERT_EQ(_vn_incmx16(back, 1), 0);
+    ASSERT_EQ(_vn_indnf(), 0);
+    EXPECT_TRUE(same(back[0], z[0]) && same(back[1], z[1])) << var;
+
+    const bytes pair8 = compile("(F27.0,F26.0)");
+    std::string text = "1.0000000596046447753906251" "1.000000059604644775390625";
+    float parts[2] = {0, 0};
+    ASSERT_EQ(_vn_dcode(0, pair8.data(), 1, &count, text.data(), uint32_t(text.size())), 0);
+    ASSERT_EQ(_vn_incmx8(parts, 1), 0);
+    ASSERT_EQ(_vn_indnf(), 0);
+    EXPECT_EQ(parts[0], 0x1.000002p+0f);  // not 1 through the double 1 + 2^-24
+    EXPECT_EQ(parts[1], 1.0f);            // the tie to even
+}
+
 // Texts of a value's correctly rounded digits (to_chars of as many
 // digits) in the shapes the editors take: 0.ddd with an E exponent, d.dd
 // with a D exponent, a plain decimal under F, dd.d with a bare sign under
