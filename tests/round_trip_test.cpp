@@ -32,10 +32,10 @@ template <typename T>
 std::string written(const bytes &fmt, T x, uint32_t width) {
     std::string var(width, '#');
     int32_t count = 1;
-    int32_t st = _vn_ncode(0, fmt.data(), 1, &count, var.data(), width);
-    st = sizeof(T) == 8 ? _vn_otrel8(&x, 1) : _vn_otrel4(&x, 1);
-    st = st != 0 ? st : _vn_otdnf();
-    return st == 0 ? var : "status " + std::to_string(st);
+    const int32_t started = _vn_ncode(0, fmt.data(), 1, &count, var.data(), width);
+    const int32_t st = sizeof(T) == 8 ? _vn_otrel8(&x, 1) : _vn_otrel4(&x, 1);
+    const int32_t ended = _vn_otdnf();
+    return started == 0 && st == 0 && ended == 0 ? var : "status " + std::to_string(ended);
 }
 
 // READ(CH, fmt) X from a variable holding `record`; -7 when the READ fails.
