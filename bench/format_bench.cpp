@@ -33,20 +33,12 @@ constexpr size_t value_count = 2000000;
 // move the median.
 constexpr int default_runs = 9;
 constexpr int32_t unit = 10;
-// The buffer of every connection: 32 KiB, a whole number of pages, so that
-// each host write of a full buffer covers whole pages of the file, from a
-// buffer small enough to stay in the processor's cache while it fills. (The
-// largest buffer the 16-bit size allows, 65535 bytes, makes every write
-// start inside a page: the kernel then takes about 2 ms more per 24 MB
-// written here, and the table would measure that rather than formatting.)
-constexpr int32_t block_size = 32768;
+// The buffer of every connection: the block size programs commonly set
+// (option word 1, the largest the 16-bit size allows), so that the table
+// measures what they meet.
+constexpr int32_t block_size = 65535;
 
 enum class kind { write_real, write_int, write_each, read_real, read_int, list_real, list_read, namelist };
-
-// The list-directed READ and NAMELIST cases run as programs run: with the
-// largest block, and writing over a file that is already there
-// (STATUS='REPLACE').
-constexpr int32_t program_block_size = 65535;
 
 // The namelist group: REAL*8 A(500000), INTEGER*4 K(250000), REAL*4 X(250000).
 constexpr size_t nml_reals = 500000, nml_ints = 250000, nml_singles = 250000;
@@ -74,7 +66,6 @@ constexpr format_case cases[] = {
 };
 
 bool is_read(kind k) { return k == kind::read_real || k == kind::read_int || k == kind::list_read; }
-bool runs_as_program(kind k) { return k == kind::list_read || k == kind::namelist; }
 bool is_int(kind k) { return k == kind::write_int || k == kind::read_int; }
 
 // Deterministic values, the same on every run and for both sides (the peer
@@ -181,10 +172,10 @@ struct bench_data {
 
 int32_t first_error(int32_t a, int32_t b) { return a != 0 ? a : b; }
 
-int32_t open_unit(const std::string &path, const char *status, const int32_t *blocksize = nullptr) {
+int32_t open_unit(const std::string &path, const char *status) {
     return _vn_open(unit, path.data(), int32_t(path.size()), status, int32_t(std::strlen(status)), nullptr, 0,
                     nullptr, 0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
-                    0, blocksize);
+                    0, nullptr);
 }
 
 // The namelist descriptor of the group /G/ A, K, X as compiled code lays
@@ -224,10 +215,10 @@ int32_t namelist_run(bench_data &d, const std::string &path) {
     static const std::vector<uint8_t> group = nml_descriptor();
     void *written[] = {d.reals.data(), d.nml_ints.data(), d.nml_singles.data()};
     void *read[] = {d.nml_reals_read.data(), d.nml_ints_read.data(), d.nml_singles_read.data()};
-    int32_t status = open_unit(path, "REPLACE", &program_block_size);
+    int32_t status = open_unit(path, "REPLACE");
     status = first_error(status, _vn_otnaml(unit, group.data(), written, nullptr, 0, 0));
     status = first_error(status, _vn_close(unit, nullptr, 0));
-    status = first_error(status, open_unit(path, "OLD", &program_block_size));
+    status = first_error(status, open_unit(path, "OLD"));
     status = first_error(status, _vn_innaml(unit, group.data(), read, nullptr, 0, 0));
     return status;
 }
@@ -238,8 +229,7 @@ int32_t library_run(const format_case &c, const uint8_t *fmt, uint32_t fmt_lengt
                     const std::string &text_path) {
     uint32_t n = uint32_t(value_count);
     if (c.what == kind::namelist) return first_error(namelist_run(d, text_path), _vn_close(unit, nullptr, 0));
-    int32_t status = open_unit(text_path, is_read(c.what) ? "OLD" : "REPLACE",
-                               runs_as_program(c.what) ? &program_block_size : nullptr);
+    int32_t status = open_unit(text_path, is_read(c.what) ? "OLD" : "REPLACE");
     if (status != 0) return status;
     switch (c.what) {
     case kind::write_real:
@@ -376,34 +366,29 @@ bench::row run_case(const format_case &c, int runs, bench_data &d, const std::st
 
     // The two sides take turns, a run each, so that both meet the same
     // conditions of a shared machine (its speed drifts over seconds). A
-    // WRITE run starts without its output file, and every run with nothing
-    // of the run before still to be written back: deleting or truncating a
-    // file, and write-back competing for the processor, cost what the file
-    // system's state decides, not the side that runs.
+    // WRITE replaces the file its run before wrote, as a program run again
+    // does (a first run, not timed, writes it); every run starts with
+    // nothing of the run before still to be written back, so that
+    // write-back competing for the processor costs neither side.
     std::vector<double> lib_times, peer_times;
-    // The cases run as programs run write over the file of their last run.
-    const auto settle = [&](const std::string &output) {
-        if (!is_read(c.what) && !runs_as_program(c.what)) unlink(output.c_str());
+    for (int i = -1; i < runs; ++i) {
         sync();
-    };
-    for (int i = 0; i < runs; ++i) {
-        settle(lib_text);
         auto t0 = bench::clock_type::now();
         int32_t status = library_run(c, fmt_length ? fmt : nullptr, fmt_length, d, lib_text);
-        lib_times.push_back(bench::seconds_since(t0));
+        if (i >= 0) lib_times.push_back(bench::seconds_since(t0));
         if (status != 0) {
             row.library = "failed";
             row.differences = "status " + std::to_string(status);
             return row;
         }
         if (peer_program.empty()) continue;
-        settle(peer_text);
+        sync();
         const double t = peer_run(peer_program, c, d, peer_text);
         if (std::isnan(t)) {
             row.peer = "failed";
             return row;
         }
-        peer_times.push_back(t);
+        if (i >= 0) peer_times.push_back(t);
     }
     double lib_time = bench::median(lib_times);
     row.library = bench::seconds_text(lib_time);

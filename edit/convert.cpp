@@ -1,12 +1,13 @@
-// Digit strings to numbers: integers, REAL*8 values in extended precision,
-// and the scaled store of a converted value into an item.
+// Digit strings to numbers: integers, REAL*8 values, and the scaled store
+// of a decimal value into an item.
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
-#include "core/statement.h"
+#include "core/state.h"
 #include "core/status.h"
 #include "edit/element.h"
-#include "edit/real_digits.h"
+#include "edit/nearest_real.h"
 #include "edit/scan.h"
 
 namespace vn {
@@ -62,16 +63,20 @@ int32_t exponent_value(const char *text) {
     return d.negative ? -m : m;
 }
 
-void scaled_store(statement &s, double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to) {
-    // Zero stays zero: 10^n of a huge exponent is an extended infinity, and
-    // 0 times infinity would store a NaN.
-    if (v != 0.0) {
-        if (n > 0) v = double(v / power_of_ten(n));
-        if (n < 0) v = double(v * power_of_ten(-n));
+void scaled_store(statement &s, const char *text, int32_t n, item_type type, void *base, int32_t index, double *keep_to) {
+    const bool negative = *text == '-';
+    if (is_sign(*text)) ++text;
+    const decimal d{text, int32_t(std::strlen(text)), -n, negative};
+    // A REAL*4 item is rounded once, from the decimal value.
+    if (type == item_type::real4) {
+        const float f = nearest_real<float>(d);
+        if (keep_to) *keep_to = f;
+        store_element<float>(base, index, f);
+        return;
     }
+    const double v = nearest_real<double>(d);
     if (keep_to) *keep_to = v;
     switch (type) {
-    case item_type::real4: store_element<float>(base, index, float(v)); break;
     case item_type::real8: store_element<double>(base, index, v); break;
     case item_type::int4: store_truncated<int32_t>(s, v, base, index); break;
     case item_type::int2: store_truncated<int16_t>(s, v, base, index); break;
@@ -84,43 +89,23 @@ double ascii_to_float(statement &s, const dec_scan &scan) {
     const char *p = scan.text;
     const bool negative = *p == '-';
     if (is_sign(*p)) ++p;
-    // While 10v + d stays below 2^53 the double of every step is exact, so
-    // an integer holds the same value; from the first step that rounds on,
-    // the steps are taken in extended precision.
-    constexpr uint64_t exact_limit = uint64_t(1) << 53;
-    uint64_t exact = 0;
-    bool is_exact = true;
-    double v = 0.0;
-    int32_t digits = 0, fraction = 0;
+    // The digits without the point, which a scan never keeps but a
+    // caller's text may hold; at most consumed + 1 of them count.
+    char digits[sizeof scan.text];
+    int32_t count = 0, fraction = 0;
     bool point = false;
-    for (; digits <= scan.consumed; ++p) {
+    for (; count <= scan.consumed; ++p) {
         if (*p == '.') {
             point = true;
         } else if (*p >= '0' && *p <= '9') {
-            const int32_t d = *p - '0';
-            if (is_exact && exact * 10 + uint64_t(d) < exact_limit) {
-                exact = exact * 10 + uint64_t(d);
-            } else {
-                if (is_exact) {
-                    v = double(exact);
-                    is_exact = false;
-                }
-                // Formed in extended precision, stored back to double at every digit.
-                v = double(10.0L * v + d);
-            }
-            ++digits;
+            digits[count++] = *p;
             if (point) ++fraction;
         } else {
             break;  // the NUL, or anything a scan never keeps
         }
     }
-    if (is_exact) v = double(exact);
-    if (digits == 0) {
-        s.fail(st_bad_number);
-        v = 0.0;
-    }
-    if (fraction > 0) v = double(v / power_of_ten(fraction));
-    return negative ? -v : v;
+    if (count == 0) s.fail(st_bad_number);
+    return nearest_real<double>({digits, count, -fraction, negative});
 }
 
 } // namespace vn

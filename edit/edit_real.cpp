@@ -120,12 +120,15 @@ edit_result exponent_field(const fmt_descriptor &d, const real_digits &g, int32_
 // The editors that count significant digits (E, D, ES, EN, G) round at the
 // n-th digit from the leading one. After a low estimate the generator has
 // rounded one digit further and the layout would cut that digit off
-// (E15.6 of 0.0010000151 would show 0.100001E-02); the carry has corrected
-// e, so the digits are generated again from it.
+// (E15.6 of 0.0010000151 would show 0.100001E-02), after a high one one
+// digit short; the digits are generated again from the exponent the
+// generator found.
 void significant_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &e,
                         real_digits &g) {
     generate_digits(x, n, plus_sign, e, g);
-    if (g.low_estimate) generate_digits(x, n, plus_sign, e, g);
+    if (!g.estimate_off) return;
+    e = g.exponent;
+    generate_digits(x, n, plus_sign, e, g);
 }
 
 // Ew.d and Dw.d with scale factor k (ES passes 1, G its current k).
@@ -152,12 +155,13 @@ edit_result edit_en(const fmt_descriptor &d, const real_element &x, bool plus_si
     if (dd > max_digits_operand) return refused(st_edit_real_digits);
     int32_t e = x.exponent, j, before;
     real_digits g;
-    // A second pass after a low estimate, as in significant_digits.
+    // A second pass after an estimate one off, as in significant_digits.
     for (int pass = 0;; ++pass) {
         j = engineering_lead(e);
         before = e;
         generate_digits(x, dd + j, plus_sign, e, g);
-        if (!g.low_estimate || pass == 1) break;
+        if (!g.estimate_off || pass == 1) break;
+        e = g.exponent;
     }
     if (g.nonzero && e != before) j = engineering_lead(e);
     return exponent_field(d, g, j, -j, j + dd + 1, false, g.nonzero ? e - j : 0, f);

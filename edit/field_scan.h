@@ -18,8 +18,8 @@
 namespace vn {
 
 // The value of the digits a scan keeps, summed as they are kept, so that
-// an editor converts its field without walking the text again. It is exact
-// while there are at most 19 digits; beyond, the text decides.
+// the I editor converts its field without walking the text again. It is
+// exact while there are at most 19 digits; beyond, the text decides.
 struct digit_sum {
     static constexpr int32_t exact_digits = 19;
     uint64_t value = 0;
@@ -27,11 +27,6 @@ struct digit_sum {
     void add(char c) {
         value = value * 10 + uint64_t(c - '0');
         ++digits;
-    }
-    // Eight digits of the given value at once, as eight add() would.
-    void add_eight(uint32_t eight) {
-        value = value * 100000000 + eight;
-        digits += 8;
     }
     bool exact() const { return digits <= exact_digits; }
 };
@@ -200,17 +195,6 @@ template <typename Chars>
     if (!s.ok()) return;
     if (limit <= scan_text_capacity - scan.stored) scan_chars<true>(s, source, limit, scan, sum);
     else scan_chars<false>(s, source, limit, scan, sum);
-}
-
-// The value ascii_to_float gives the scan's text, from the sum when every
-// step of its loop is exact (at least one digit and at most as many as it
-// takes, the value below 2^53); otherwise from the text.
-inline double text_real(statement &s, const dec_scan &scan, const digit_sum &sum) {
-    constexpr uint64_t exact_limit = uint64_t(1) << 53;
-    if (sum.digits == 0 || sum.digits > scan.consumed + 1 || !sum.exact() || sum.value >= exact_limit)
-        return ascii_to_float(s, scan);
-    const double v = double(sum.value);
-    return scan.text[0] == '-' ? -v : v;
 }
 
 // The value digit_string_value gives the scan's text, from the sum while

@@ -170,8 +170,7 @@ inline uint64_t signed_value(const digit_value &v) {
 
 // What the scans of a plain real field keep.
 struct plain_real {
-    dec_scan mantissa;  // sign and digits, consumed up to the exponent: as text_real takes them
-    digit_sum sum;      // of the mantissa
+    dec_scan mantissa;  // sign and digits, consumed up to the exponent
     int32_t fraction;   // digits after the decimal point; -1 when the field has none
     bool has_exponent;
     int32_t exponent;   // as exponent_value gives it
@@ -194,13 +193,11 @@ inline bool plain_real_field(const uint8_t *field, int32_t w, bool blank_zero, p
     const auto keep = [&](uint32_t d) {
         if (kept < scan_text_capacity) text[kept] = char('0' + d);
         ++kept;
-        r.sum.add(char('0' + d));
     };
     const auto keep_eight = [&](uint64_t eight) {
         if (kept + 8 > scan_text_capacity) return false;
         std::memcpy(text + kept, &eight, 8);
         kept += 8;
-        r.sum.add_eight(eight_digits_value(eight));
         return true;
     };
     p = plain_digits(p, end, blank_zero, keep, keep_eight);

@@ -3,6 +3,7 @@
 // pass, every other field through the scanner.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/fcb.h"
 #include "edit/element.h"
@@ -62,9 +63,9 @@ void real_field(statement &s, Chars &in, const fmt_descriptor &d, const input_el
     const int32_t w = d.width;
     dec_scan scan;
     init_dec_scan(scan);
-    digit_sum mantissa;
+    digit_sum unused;
     in.take();
-    scan_run(s, in, rest_of(w, scan), scan, mantissa);
+    scan_run(s, in, rest_of(w, scan), scan, unused);
     int32_t fraction;
     if (scan.stop_char == '.') {
         ++scan.consumed;
@@ -74,18 +75,21 @@ void real_field(statement &s, Chars &in, const fmt_descriptor &d, const input_el
         } else {
             const int16_t before = scan.stored;
             in.take();
-            scan_run(s, in, rest_of(w, scan), scan, mantissa);
+            scan_run(s, in, rest_of(w, scan), scan, unused);
             fraction = scan.stored - before;
         }
     } else {
         zero_complete(scan);
         fraction = d.digits;  // the point is implied d digits from the right
     }
-    const double v = text_real(s, scan, mantissa);
+    // The exponent's scan reuses the text: the mantissa is kept aside.
+    char mantissa[sizeof scan.text];
+    std::memcpy(mantissa, scan.text, sizeof mantissa);
+    if (!has_digits(mantissa)) s.fail(st_bad_number);
     // The scale factor counts only when the field has no exponent.
     const int32_t x = read_exponent(s, in, w, scan, -d.scale);
     if (scan.stop_char != 0) s.fail(st_bad_number);
-    if (value_stands(s, st_bad_number)) scaled_store(s, v, fraction - x, e.type, e.base, e.index, nullptr);
+    if (value_stands(s, st_bad_number)) scaled_store(s, mantissa, fraction - x, e.type, e.base, e.index, nullptr);
 }
 
 template <typename Chars>
@@ -196,11 +200,10 @@ void read_reals(statement &s, const fmt_descriptor &d, const input_element &firs
         [&](const uint8_t *field, const input_element &e) {
             plain_real r;
             if (!plain_real_field(field, w, blank_zero, r)) return false;
-            const double v = text_real(s, r.mantissa, r.sum);
             // The scale factor counts only when the field has no exponent.
             const int32_t x = r.has_exponent ? r.exponent : -d.scale;
             const int32_t fraction = r.fraction >= 0 ? r.fraction : d.digits;
-            scaled_store(s, v, fraction - x, e.type, e.base, e.index, nullptr);
+            scaled_store(s, r.mantissa.text, fraction - x, e.type, e.base, e.index, nullptr);
             return true;
         },
         [&](const input_element &e) { scanned_real(s, d, e); });

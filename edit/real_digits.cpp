@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/status.h"
+#include "edit/exact_scaling.h"
 #include "vunowiod/numconv.h"
 
 namespace vn {
@@ -84,6 +85,30 @@ constexpr long double exp_series(long double t) {
 constexpr double margin_power =
     double(exp_series((long double)estimate_margin * 2.302585092994045684017991454684364208L));
 constexpr double near_above = 1 + 0x1p-40, near_below = 1 - 0x1p-40;
+
+// Digits generated of n asked: the rest show as zeros.
+int32_t generated(const real_element &x, int32_t n) { return n < x.limit ? n : x.limit; }
+
+// From 16 digits on, the double that holds the scaled value below can no
+// longer tell every digit of a REAL*8 (2^53 < 10^16): such fields take its
+// exactly rounded digits, so that 17 of them read back to the value.
+// Shorter fields keep the digits of that double.
+constexpr int32_t exact_digits_from = 16;
+
+// The magnitude times 10^s, formed in extended precision and stored as a
+// double, rounded half up on that double itself. (Adding 0.5 and storing
+// the sum as a double would make every odd integer in [2^52, 2^53) a tie
+// that rounds up: E25.16 of 5.000000000000001 would show ...0002.)
+uint64_t rounded_on_double(double value, int32_t s) {
+    if (s > large_scale_exponent) {
+        value = double((long double)value * large_scale);
+        s -= large_scale_exponent;
+    }
+    if (s > 0) value = double((long double)value * power_of_ten(s));
+    else if (s < 0) value = double((long double)value / power_of_ten(-s));
+    const int64_t whole = int64_t(value);
+    return uint64_t(whole) + (value - double(whole) >= 0.5 ? 1 : 0);
+}
 
 // Appends the c lowest decimal digits of p, most significant first.
 char *put_piece_digits(char *t, uint32_t p, int32_t c) {
@@ -176,25 +201,27 @@ int32_t load_real(item_type type, const uint8_t *element, real_element &out) {
 
 bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &e, real_digits &out) {
     static_assert(sizeof out.text >= 17 + 2, "the REAL*8 limit, a carry digit and the NUL");
-    out.count = n;
-    const int32_t np = n < x.limit ? n : x.limit;
-    int32_t s = np - e;
     // The magnitude is scaled: round to nearest scales both signs alike.
-    double value = x.value < 0 ? -x.value : x.value;
-    if (s > large_scale_exponent) {
-        value = double((long double)value * large_scale);
-        s -= large_scale_exponent;
-    }
-    if (s > 0) value = double((long double)value * power_of_ten(s));
-    else if (s < 0) value = double((long double)value / power_of_ten(-s));
-
-    // Half up on the scaled double itself. Adding 0.5 and storing the sum as
-    // a double would make every odd integer in [2^52, 2^53) a tie that rounds
-    // up: E25.16 of 5.000000000000001 would show ...0002.
-    const int64_t whole = int64_t(value);
+    const double magnitude = x.value < 0 ? -x.value : x.value;
+    const int32_t asked = generated(x, n);
+    const bool real8 = x.limit == real_digit_limit(item_type::real8) && magnitude != 0;
     // At most the limit's 17 digits plus a carry: below 2^31 x 10^9, so a
     // high and a low piece of 32 bits each always hold it.
-    const uint64_t rounded = uint64_t(whole) + (value - double(whole) >= 0.5 ? 1 : 0);
+    uint64_t rounded = 0;
+    if (!real8 || asked < exact_digits_from) rounded = rounded_on_double(magnitude, asked - e);
+    // After a low estimate the rounding carries into one digit more: 15
+    // asked then show 16.
+    const bool sixteen_shown = asked + 1 == exact_digits_from && rounded > integer_powers.p[asked];
+    bool corrected = false;
+    if (real8 && (asked >= exact_digits_from || sixteen_shown)) {
+        const exact_scaling exact = scale_exactly(magnitude, e, n, x.limit);
+        rounded = exact.rounded;
+        e = exact.e;
+        n = exact.n;
+        corrected = exact.corrected;
+    }
+    out.count = n;
+    const int32_t np = generated(x, n);
     char *t = out.text;
     bool carried = false;
     auto append = [&](uint32_t p, int32_t c) {
@@ -221,7 +248,8 @@ bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &
         append(uint32_t(rounded % integer_powers.p[9]), 9);
     }
     *t = 0;
-    out.low_estimate = carried && !(np >= 0 && rounded == integer_powers.p[np]);
+    out.estimate_off = corrected || (carried && !(np >= 0 && rounded == integer_powers.p[np]));
+    out.exponent = corrected ? e - (carried ? 1 : 0) : e;
     out.length = int32_t(t - out.text);
     out.nonzero = rounded != 0;
     if (!out.nonzero) e = 0;

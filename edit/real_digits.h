@@ -52,7 +52,13 @@ struct real_digits {
     int32_t length;   // characters in text
     int32_t count;    // characters the layout shows; past `length` they are '0'
     bool nonzero;     // the rounded value is not zero
-    bool low_estimate;  // the carry left digits other than zeros: e was one too small
+    // The estimate was one off, so that the digits end one place off from
+    // the n-th significant one: one too small, and the carry left digits
+    // other than zeros, or (for exactly rounded digits, which correct it
+    // before rounding) either way. An editor that counts significant digits
+    // generates them again from `exponent`, the element's own.
+    bool estimate_off;
+    int32_t exponent;
     char sign;        // '-', '+' or 0
 };
 
@@ -60,9 +66,14 @@ struct real_digits {
 // shows as zeros) of a finite element with exponent estimate e, rounding
 // half away from zero at the n-th digit counted from 10^e. e grows by one
 // when rounding carries into a new leading digit, which also corrects a low
-// estimate (with one digit more than asked; low_estimate tells), and becomes
-// 0 when the value rounds to zero. The sign is '-' only for a negative value
-// that does not round to zero, else '+' under SP. Returns the non-zero flag.
+// estimate (with one digit more than asked; estimate_off tells), and
+// becomes 0 when the value rounds to zero. From 16 digits of a REAL*8 on
+// (15 that a low estimate carries to 16 too), the digits are those of the
+// exact value (exact_scaling.h), and an estimate one off is corrected
+// first, with n and `count` (estimate_off tells), so that no more than the
+// limit's digits are generated; shorter fields round the value scaled into
+// a double. The sign is '-' only for a negative value that does not round
+// to zero, else '+' under SP. Returns the non-zero flag.
 bool generate_digits(const real_element &x, int32_t n, bool plus_sign, int32_t &e, real_digits &out);
 
 } // namespace vn

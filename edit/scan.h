@@ -36,6 +36,9 @@ inline void zero_complete(dec_scan &scan) {
     }
 }
 
+// Whether a scan's text holds a digit after its optional sign.
+inline bool has_digits(const char *text) { return text[text[0] == '+' || text[0] == '-' ? 1 : 0] != '\0'; }
+
 // An optionally signed digit string as a magnitude taken modulo 2^64, so
 // that its low 32 bits are the wrapped 32-bit value; overflow tells whether
 // the true magnitude exceeded 64 bits.
@@ -55,13 +58,14 @@ bool to_int64(const digit_value &d, int64_t &out);
 inline constexpr int32_t exponent_limit = 99999;
 int32_t exponent_value(const char *text);
 
-// Applies 10^-n to v (in extended precision, rounded to double), copies the
-// result to *keep_to when keep_to is not null, and stores it into element
-// `index` of an item of the given type: rounded for REAL*4, as it is for
-// REAL*8, truncated toward zero with a range check (16557) for INTEGER*4,
-// *2 and *1; any other type gives 20585 and stores nothing. Works whatever
-// the status; a failed store leaves the element as it was.
-void scaled_store(statement &s, double v, int32_t n, item_type type, void *base, int32_t index, double *keep_to);
+// Stores the value of text (an optional sign and digits, as a scan keeps
+// them) times 10^-n into element `index` of an item of the given type: the
+// nearest REAL*4 or REAL*8 (nearest_real.h), or the nearest REAL*8
+// truncated toward zero with a range check (16557) for INTEGER*4, *2 and
+// *1; any other type gives 20585 and stores nothing. The value stored (a
+// REAL*4 widened) also goes to *keep_to when keep_to is not null. Works
+// whatever the status; a failed store leaves the element as it was.
+void scaled_store(statement &s, const char *text, int32_t n, item_type type, void *base, int32_t index, double *keep_to);
 
 // The REAL*8 value of a scan's text (what _vn_ascii_to_float gives); a text
 // without a digit is 0 and fails the statement with 22640.

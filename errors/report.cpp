@@ -25,7 +25,7 @@ constexpr int32_t report_exit_code = 4;
 // A line without the message file's help: the text and the number shown.
 void emit_plain(const char *text, int64_t shown) {
     _vn_emit_message_string_c(text);
-    decimal d = decimal_of(shown);
+    decimal_text d = decimal_of(shown);
     _vn_emit_message_string_f(d.text, int32_t(d.length));
 }
 

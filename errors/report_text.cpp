@@ -19,7 +19,7 @@ constexpr const char line_end[] = ".\r\n";
 void compose_text(line_composer &c, const char *text) { compose_plain(c, text, uint32_t(std::strlen(text))); }
 
 void compose_number(line_composer &c, int64_t v) {
-    decimal d = decimal_of(v);
+    decimal_text d = decimal_of(v);
     compose_plain(c, d.text, d.length);
 }
 
@@ -61,8 +61,8 @@ void compose_unit(line_composer &c, const message_file &m, int32_t code) {
 
 } // namespace
 
-decimal decimal_of(int64_t v) {
-    decimal d;
+decimal_text decimal_of(int64_t v) {
+    decimal_text d;
     d.length = uint32_t(std::to_chars(d.text, d.text + sizeof d.text, v).ptr - d.text);
     return d;
 }

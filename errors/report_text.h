@@ -8,11 +8,11 @@
 namespace vn {
 
 // A number in decimal, without leading zeros.
-struct decimal {
+struct decimal_text {
     char text[24];
     uint32_t length;
 };
-decimal decimal_of(int64_t v);
+decimal_text decimal_of(int64_t v);
 
 // Composes the report of code from the message text in m.record: false,
 // with nothing more composed, when the text holds an unknown escape.

@@ -247,7 +247,10 @@ struct value_reader {
             scan_run(s, in, scan_limit, d, sum);
             fraction = d.stored - before;
         }
-        const double v = text_real(s, d, sum);
+        // The exponent's scan reuses the text: the mantissa is kept aside.
+        char mantissa[sizeof d.text];
+        std::memcpy(mantissa, d.text, sizeof mantissa);
+        if (!has_digits(mantissa)) s.fail(st_bad_number);
         int32_t x = 0;
         const uint8_t c = fold_upper(d.stop_char);
         if (c == 'E' || c == 'D' || c == '+' || c == '-') {
@@ -265,7 +268,7 @@ struct value_reader {
             x = exponent_value(d.text);
         }
         if (!s.ok()) return;
-        scaled_store(s, v, fraction - x, t, out, 0, s.repeat.left != 0 ? &s.repeat.number : nullptr);
+        scaled_store(s, mantissa, fraction - x, t, out, 0, s.repeat.left != 0 ? &s.repeat.number : nullptr);
     }
 
     // A number that lies whole in the window, up to the character that ends
@@ -280,9 +283,8 @@ struct value_reader {
         const uint8_t *first = next - 1;
         plain_real r;
         if (!plain_real_field(first, int32_t(end - first), false, r)) return false;
-        const double v = text_real(s, r.mantissa, r.sum);
         const int32_t fraction = r.fraction > 0 ? r.fraction : 0;
-        scaled_store(s, v, fraction - r.exponent, t, out, 0, s.repeat.left != 0 ? &s.repeat.number : nullptr);
+        scaled_store(s, r.mantissa.text, fraction - r.exponent, t, out, 0, s.repeat.left != 0 ? &s.repeat.number : nullptr);
         // The character that ends the number is taken as the scans take it.
         s.last_char = end[-1];
         in.next = end;

@@ -2,6 +2,8 @@
 // exponent estimate and the powers of ten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -11,12 +13,15 @@
 
 #include "core/status.h"
 #include "edit/edit_real.h"
+#include "support/exact_decimal.h"
 #include "vunowiod/numconv.h"
 
 namespace {
 
 using vn::fmt_descriptor;
 using vn::item_type;
+using vntest::exact_decimal;
+using vntest::expand;
 
 const item_type r4 = item_type::real4, r8 = item_type::real8;
 
@@ -109,7 +114,8 @@ const std::vector<field_case> field_cases = {
     {F(4, 0), r8, 2.5, false, "  3."},
     {F(10, 3), r8, 1e-300, false, "     0.000"},
     {F(10, 3), r8, 1e300, false, "**********"},
-    {F(255, 0), r8, 1e200, false, blanks(53) + "1" + std::string(200, '0') + "."},
+    // 1e200 is 9.99999999999999969733...e199: 17 digits of it, then zeros.
+    {F(255, 0), r8, 1e200, false, blanks(54) + "99999999999999997" + std::string(183, '0') + "."},
     {F(255, 250), r8, 1.0, false, blanks(3) + "1." + std::string(250, '0')},
     {F(255, 254), r8, 1.0, false, stars(255)},  // 256 characters of digits and point
     // F with a scale factor: the value times 10^k
@@ -156,17 +162,18 @@ const std::vector<field_case> field_cases = {
     // rounded at the last one shown (0.10000151E-02 to six digits).
     {E(15, 6), r8, 1.0000151e-3, false, "   0.100002E-02"},
     {F(15, 9), r8, 1.0000151e-3, false, "    0.001000015"},
-    // Just below 10^46 the estimate is one high; the value rounds to 10^46.
+    // Just below 10^46 (9.99999999999999993...e45) the estimate is one high;
+    // 16 digits round to 10^46, 17 do not.
     {E(25, 16), r8, 9.9999999999999999e45, false, "   0.1000000000000000E+47"},
-    {E(25, 17), r8, 9.9999999999999999e45, false, "  0.10000000000000000E+47"},
-    {F(52, 3), r8, 9.9999999999999999e45, false, " 1" + std::string(46, '0') + ".000"},
+    {E(25, 17), r8, 9.9999999999999999e45, false, "  0.99999999999999999E+46"},
+    {F(52, 3), r8, 9.9999999999999999e45, false, "  99999999999999999" + std::string(29, '0') + ".000"},
     // Digits past the limit of the type are zeros
     {F(25, 20), r4, 1.0 / 3, false, "   0.33333334300000000000"},
     {E(20, 12), r4, 1.0 / 3, false, "  0.333333343000E+00"},
     {E(20, 12), r8, 1.0 / 3, false, "  0.333333333333E+00"},
-    // 0.1 * 10^18 stored as a double is 10^17 exactly: the 17th digit is 0.
-    {E(25, 17), r8, 0.1, false, "  0.10000000000000000E+00"},
-    {F(25, 20), r8, 0.1, false, "   0.10000000000000000000"},
+    // 0.1 is 0.1000000000000000055511...: its 17th digit rounds up.
+    {E(25, 17), r8, 0.1, false, "  0.10000000000000001E+00"},
+    {F(25, 20), r8, 0.1, false, "   0.10000000000000001000"},
     // Just above a power of ten F shows one digit more than the limit of REAL*4.
     {F(20, 15), r4, 0.001, false, "   0.001000000047000"},
     {F(20, 15), r4, 0.002, false, "   0.002000000090000"},
@@ -372,54 +379,6 @@ TEST(EditReal, EveryFieldIsWCharactersWide) {
     }
 }
 
-// The exact decimal expansion of a finite non-zero double: digits d1 d2 ...
-// (d1 != 0) and the exponent x with value = 0.d1d2... * 10^x.
-struct exact_decimal {
-    std::string digits;
-    int exponent;
-};
-
-exact_decimal expand(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    const int biased = int(bits >> 52 & 0x7FF);
-    uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
-    int binary = biased == 0 ? -1074 : biased - 1075;
-    if (biased != 0) mantissa |= uint64_t(1) << 52;
-    // mantissa * 2^binary; with a negative binary, mantissa * 5^-binary / 10^-binary.
-    std::vector<uint32_t> limbs;  // base 10^9, least significant first
-    for (uint64_t m = mantissa; m != 0; m /= 1000000000) limbs.push_back(uint32_t(m % 1000000000));
-    auto multiply = [&](uint32_t factor) {
-        uint64_t carry = 0;
-        for (uint32_t &l : limbs) {
-            const uint64_t t = uint64_t(l) * factor + carry;
-            l = uint32_t(t % 1000000000);
-            carry = t / 1000000000;
-        }
-        for (; carry != 0; carry /= 1000000000) limbs.push_back(uint32_t(carry % 1000000000));
-    };
-    int shift = 0;
-    if (binary >= 0) {
-        for (; binary >= 16; binary -= 16) multiply(1u << 16);
-        multiply(1u << binary);
-    } else {
-        shift = binary;
-        for (int n = -binary; n > 0; n -= 13) {
-            uint32_t factor = 1;
-            for (int i = 0; i < n && i < 13; ++i) factor *= 5;
-            multiply(factor);
-        }
-    }
-    std::string text = std::to_string(limbs.back());
-    for (size_t i = limbs.size() - 1; i-- > 0;) {
-        const std::string part = std::to_string(limbs[i]);
-        text += std::string(9 - part.size(), '0') + part;
-    }
-    const int length = int(text.size());
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    return {text, length + shift};
-}
-
 // The first n digits rounded half up, with the exponent after a carry, and
 // how far the dropped part lies from one half of the last digit kept.
 struct rounded_decimal {
@@ -530,17 +489,15 @@ TEST(EditReal, FDigitsAreTheCorrectlyRoundedExpansion) {
     EXPECT_GT(compared, 15000);
 }
 
-// The estimate is off by one only next to a power of ten: one low just
-// above it, one high within the logarithm's rounding below it (where 16
-// digits round to the power itself and the scaled double cannot tell a
-// 17th). Fast path and logarithm agree everywhere.
-TEST(EditReal, ExponentEstimate) {
+// The doubles next to every power of ten and to 10^k * 10^0.00001, where
+// the exponent estimate changes: `steps` of them on either side of each.
+std::vector<double> near_decade_bounds(int steps) {
     std::vector<double> values;
     for (int k = -323; k <= 308; ++k) {
         const long double p = k >= 0 ? vn::power_of_ten(k) : 1.0L / vn::power_of_ten(-k);
         for (const long double bound : {p, p * 1.0000230261160268806L}) {
             double up = double(bound), down = double(bound);
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < steps; ++i) {
                 values.push_back(up);
                 values.push_back(down);
                 up = std::nextafter(up, INFINITY);
@@ -548,6 +505,127 @@ TEST(EditReal, ExponentEstimate) {
             }
         }
     }
+    return values;
+}
+
+// The first n digits of x rounded half away from zero, exactly: the digit
+// after them decides; trailing zeros dropped, as in x.
+exact_decimal round_half_away(const exact_decimal &x, int n) {
+    std::string kept = x.digits.substr(0, size_t(n));
+    int exponent = x.exponent;
+    if (size_t(n) < x.digits.size() && x.digits[size_t(n)] >= '5') {
+        while (!kept.empty() && kept.back() == '9') kept.pop_back();
+        if (kept.empty()) {
+            kept = "1";
+            ++exponent;
+        } else {
+            ++kept.back();
+        }
+    }
+    while (!kept.empty() && kept.back() == '0') kept.pop_back();
+    return {kept, exponent};
+}
+
+bool operator==(const exact_decimal &a, const exact_decimal &b) { return vntest::compare(a, b) == 0; }
+
+// Finite non-zero doubles: random bit patterns, the neighbours of powers of
+// ten and of 10^k * 1.000023 (where the exponent estimate is one off, every
+// other one negated), and
+// exact ties at 16 and 17 digits (halves and quarters of odd integers near
+// 2^53, and powers of two that end in a 5 at the 18th digit).
+std::vector<double> exact_digit_values() {
+    std::mt19937_64 rng(16);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(random_finite(rng, r8));
+    for (const double v : near_decade_bounds(6)) values.push_back(values.size() % 2 != 0 ? -v : v);
+    for (int i = 0; i < 3000; ++i) {
+        const double odd = double((uint64_t(1) << 52) | rng() | 1);
+        values.push_back(odd / 2);
+        values.push_back(odd / 4);
+    }
+    for (int k = 1; k <= 60; ++k) values.push_back(std::ldexp(1.0, -k));
+    std::erase_if(values, [](double v) { return v == 0 || !std::isfinite(v); });
+    return values;
+}
+
+// From 16 significant digits of a REAL*8 on, every field shows the exact
+// value rounded half away from zero, ties too, to the digits it shows (up
+// to 17, then zeros): E, 1PE, EN and G counted from the leading digit, F at
+// its d-th decimal. What a field shows is read back exactly, so each check
+// holds for the layout as it comes; when the rounding carried into a new
+// leading digit the field shows one digit more than it rounded to.
+TEST(EditReal, DigitsFrom16OnAreTheExactValueRounded) {
+    const fmt_descriptor descriptors[] = {
+        X(E(27, 16), 'E', 3), X(E(27, 17), 'E', 3), X(E(30, 20), 'E', 3), P(1, X(E(27, 16), 'E', 3)),
+        X(EN(30, 16), 'E', 3), X(G(27, 16), 'E', 3), X(G(27, 17), 'E', 3),
+    };
+    int compared = 0;
+    const auto check = [&](const fmt_descriptor &d, double v, const exact_decimal &x) {
+        const edited r = edit(d, r8, v);
+        ASSERT_EQ(r.status, vn::st_ok);
+        const std::string mantissa = r.field.substr(0, r.field.find('E'));
+        const size_t first = mantissa.find_first_of("123456789");
+        ASSERT_NE(first, std::string::npos) << r.field;
+        int shown = 0;
+        for (size_t i = first; i < mantissa.size(); ++i) shown += std::isdigit(uint8_t(mantissa[i])) ? 1 : 0;
+        ASSERT_GE(shown, 16) << r.field;
+        const exact_decimal field = vntest::parse_decimal(r.field);
+        const bool carried = field.digits == "1" && field == round_half_away(x, std::min(shown - 1, 17));
+        ASSERT_TRUE(carried || field == round_half_away(x, std::min(shown, 17)))
+            << std::hexfloat << v << " code " << int(d.code) << " d " << d.digits << " gives " << r.field;
+        ASSERT_EQ(mantissa.find('-') != std::string::npos, v < 0) << r.field;
+        ++compared;
+    };
+    for (const double v : exact_digit_values()) {
+        const exact_decimal x = expand(v);
+        for (const fmt_descriptor &d : descriptors) check(d, v, x);
+        for (const int digits : {16, 17, 19}) {
+            const int decimals = digits - x.exponent;
+            if (decimals >= 0 && decimals + std::max(x.exponent, 0) + 4 <= vn::real_field_capacity)
+                check(F(decimals + std::max(x.exponent, 0) + 4, decimals), v, x);
+        }
+    }
+    EXPECT_GT(compared, 300000);
+}
+
+// A host program may have the x87 unit round to 53 or 24 bits, or in
+// another direction: fields of 16 digits and more keep their exact digits.
+TEST(EditReal, DigitsFrom16OnWhateverTheFloatingPointControl) {
+    const auto control_word = [] {
+        uint16_t control;
+        asm volatile("fnstcw %0" : "=m"(control));
+        return control;
+    };
+    const auto load = [](uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); };
+    const uint16_t saved = control_word();
+    const std::vector<double> values = exact_digit_values();
+    const fmt_descriptor descriptors[] = {X(E(27, 17), 'E', 3), P(1, X(E(27, 16), 'E', 3)), X(G(27, 16), 'E', 3),
+                                          X(EN(30, 16), 'E', 3)};
+    std::vector<std::string> full;
+    for (const double v : values)
+        for (const fmt_descriptor &d : descriptors) full.push_back(edit(d, r8, v).field);
+    // Precision control 53 and 24 bits; rounding down and toward zero.
+    for (const uint16_t control : {uint16_t(0x027F), uint16_t(0x007F), uint16_t(0x077F), uint16_t(0x0F7F)}) {
+        load(control);
+        size_t i = 0, differing = 0;
+        std::string first;
+        for (const double v : values)
+            for (const fmt_descriptor &d : descriptors) {
+                const std::string field = edit(d, r8, v).field;
+                if (field != full[i] && differing++ == 0) first = full[i] + " became " + field;
+                ++i;
+            }
+        load(saved);
+        EXPECT_EQ(differing, 0u) << std::hex << control << ": " << first;
+    }
+}
+
+// The estimate is off by one only next to a power of ten: one low just
+// above it, one high within the logarithm's rounding below it (where 16
+// digits round to the power itself and the scaled double cannot tell a
+// 17th). Fast path and logarithm agree everywhere.
+TEST(EditReal, ExponentEstimate) {
+    std::vector<double> values = near_decade_bounds(12);
     std::mt19937_64 rng(3);
     for (int i = 0; i < 20000; ++i) values.push_back(random_finite(rng, r8));
     values.push_back(DBL_MIN);

@@ -4,13 +4,15 @@
 // fields and for many fields shaped like numbers (most of them plain, read
 // in one pass). Also the word-at-a-time byte tests against their one-byte
 // meaning, the reader of right-justified integers against the general
-// plain one, the conversions from the digit sum against those of the text,
-// and the conversions of the text against their plain digit by digit steps.
+// plain one, the integer conversions from the digit sum against those of
+// the text, and the conversions of the text against the nearest values and
+// the plain digit by digit integer steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -498,7 +500,8 @@ TEST(PlainField, RightJustifiedIntegersReadAsEveryPlainField) {
 }
 
 // The value of a scanned field taken from the digit sum is the value of
-// its text: for reals the one _vn_ascii_to_float gives, bit for bit.
+// its text; as a real, its text reads as the nearest double, and a text
+// without digits gives 22640.
 TEST(DigitSum, ConversionsEqualThoseOfTheText) {
     const char *fields[] = {"  12345", "-9007199254740991", "9007199254740992", "9007199254740993",
                             "-0", "+", "   ", "1234567890123456789", "12345678901234567890",
@@ -528,44 +531,33 @@ TEST(DigitSum, ConversionsEqualThoseOfTheText) {
             EXPECT_EQ(from_sum.magnitude, from_text.magnitude);
             EXPECT_EQ(from_sum.negative, from_text.negative);
             EXPECT_EQ(from_sum.overflow, from_text.overflow);
-            const int32_t before = vn::stmt.status;
-            const double real_from_sum = vn::text_real(vn::stmt, s, sum);
-            const int32_t status_from_sum = vn::stmt.status;
-            vn::stmt.status = before;
-            const double real_from_text = *_vn_ascii_to_float(&s);
-            EXPECT_EQ(std::memcmp(&real_from_sum, &real_from_text, sizeof(double)), 0);
-            EXPECT_EQ(status_from_sum, vn::stmt.status);
+            ASSERT_EQ(vn::stmt.status, 0);
+            const double real = *_vn_ascii_to_float(&s);
+            const bool digits = vn::has_digits(s.text);
+            EXPECT_EQ(vn::stmt.status, digits ? 0 : vn::st_bad_number);
+            const double nearest = digits ? std::strtod(s.text, nullptr) : s.text[0] == '-' ? -0.0 : 0.0;
+            EXPECT_EQ(std::memcmp(&real, &nearest, sizeof(double)), 0) << real << " " << nearest;
             vn::stmt.status = 0;
             vntest::end_read();
         }
     }
 }
 
-// The conversions take their first digits in an integer; the values are
-// those of the plain digit by digit steps, bit for bit: each step 10v + d
-// formed in extended precision and stored back to a double, and for
-// integers each digit added modulo 2^64 with overflow noted.
-double plain_real(const std::string &text, int16_t consumed) {
-    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    double v = 0.0;
-    int32_t digits = 0, fraction = 0;
-    bool point = false;
-    for (; i < text.size() && digits <= consumed; ++i) {
-        if (text[i] == '.') {
-            point = true;
-            continue;
-        }
-        v = double(10.0L * v + (text[i] - '0'));
-        ++digits;
-        if (point) ++fraction;
+// A real text reads as the double nearest to the value of its first
+// consumed + 1 digits (strtod, a correctly rounding reader, of those); an
+// integer text gives the plain digit by digit steps, each digit added
+// modulo 2^64 with overflow noted.
+double nearest_real(const std::string &text, int16_t consumed) {
+    std::string counted;
+    int32_t digits = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9' && digits++ > consumed) break;
+        counted += c;
     }
-    long double p = 1.0L;
-    for (int32_t k = 0; k < fraction; ++k) p *= 10.0L;
-    if (fraction > 0) v = double(v / p);
-    return text[0] == '-' ? -v : v;
+    return std::strtod(counted.c_str(), nullptr);
 }
 
-TEST(Conversions, IntegerStepsGiveTheValuesOfThePlainSteps) {
+TEST(Conversions, RealsAreTheNearestAndIntegersThePlainSteps) {
     std::mt19937 random(31);
     for (int n = 0; n < 20000; ++n) {
         std::string text = random() % 3 == 0 ? "-" : random() % 2 ? "+" : "";
@@ -583,8 +575,8 @@ TEST(Conversions, IntegerStepsGiveTheValuesOfThePlainSteps) {
         s.consumed = int16_t(random() % 4 == 0 ? random() % 32 : text.size());
         vn::stmt.status = 0;
         const double v = *_vn_ascii_to_float(&s);
-        const double plain = plain_real(text, s.consumed);
-        EXPECT_EQ(std::memcmp(&v, &plain, sizeof v), 0) << v << " " << plain;
+        const double nearest = nearest_real(text, s.consumed);
+        EXPECT_EQ(std::memcmp(&v, &nearest, sizeof v), 0) << v << " " << nearest;
 
         if (text.find('.') != std::string::npos) continue;
         uint64_t m = 0;

@@ -112,10 +112,15 @@ const field_case real_cases[] = {
     {"F4.1 point fills the field", desc(F, 4, 1), "  7.", false, item_type::real8, 7.0, 0},
     {"F10.0 nearest double to 0.1", desc(F, 10, 0), "0.1", false, item_type::real8, 0.1, 0},
     {"F10.0 REAL*4 nearest single", desc(F, 10, 0), "0.1", false, item_type::real4, double(0.1f), 0},
-    // The mantissa rounds once (17 digits), the product with the inexact
-    // extended 10^292 twice more: one unit below the largest double.
+    // The 17 digits of the largest double, as its writing shows them.
     {"F30.0 near the largest double", desc(F, 30, 0), "1.7976931348623157E308", false, item_type::real8,
-     0x1.ffffffffffffep+1023, 0},
+     std::numeric_limits<double>::max(), 0},
+    {"F30.0 one unit below the largest double", desc(F, 30, 0), "1.7976931348623155E308", false,
+     item_type::real8, 0x1.ffffffffffffep+1023, 0},
+    {"F31.0 thirty digits", desc(F, 31, 0), "1.00000000000000011102230246252", false, item_type::real8,
+     0x1.0000000000001p+0, 0},
+    {"F30.0 REAL*4 rounded once", desc(F, 30, 0), "1.0000000596046447753906251", false, item_type::real4,
+     double(0x1.000002p+0f), 0},
     {"F30.0 largest double", desc(F, 30, 0), "1.7976931348623158E308", false, item_type::real8,
      std::numeric_limits<double>::max(), 0},
     {"F30.0 smallest normal", desc(F, 30, 0), "2.2250738585072014E-308", false, item_type::real8,

@@ -236,25 +236,28 @@ TEST(Convert, AsciiToFloatReadsDigitsAndOnePoint) {
     EXPECT_TRUE(std::signbit(*_vn_ascii_to_float(&minus_zero)));
 }
 
-// Beyond 2^53 every digit step 10v + d is rounded (to the extended format,
-// then to double), so a long mantissa may land one unit in the last place
-// from the nearest double; the values are those of the steps.
-TEST(Convert, LongMantissasRoundOncePerDigit) {
+// Long mantissas and fractions read as the nearest double, however many
+// digits lie beyond 2^53 (the compiler rounds each literal correctly).
+TEST(Convert, LongMantissasReadAsTheNearestDouble) {
     struct {
         const char *text;
-        double value, nearest;
+        double nearest;
     } cases[] = {
-        {"123456789012345678", 0x1.b69b4ba630f36p+56, 123456789012345678.0},
-        {"12345678901234567890", 0x1.56a95319d63e2p+63, 12345678901234567890.0},
-        {"99999999999999999999", 0x1.5af1d78b58c41p+66, 99999999999999999999.0},
-        {"314159265358979323846264338327", 0x1.fb8d3a0e37652p+97, 314159265358979323846264338327.0},
-        {"4503599627370497", 4503599627370497.0, 4503599627370497.0},  // below 2^53: exact
+        {"123456789012345678", 123456789012345678.0},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"99999999999999999999", 99999999999999999999.0},
+        {"314159265358979323846264338327", 314159265358979323846264338327.0},
+        {"4503599627370497", 4503599627370497.0},  // below 2^53: exact
+        // Just above halfway between 1 and the next double, and just below
+        // it, in the thirty characters a text holds.
+        {"1.0000000000000001110223024626", 0x1.0000000000001p+0},
+        {"1.0000000000000001110223024625", 1.0},
+        {".10000000000000000555111512313", 0.1},
+        {"3.1415926535897932384626433833", 3.1415926535897932384626433833},
     };
     for (auto &c : cases) {
         vn_dec_scan s = scan_of(c.text);
-        const double v = *_vn_ascii_to_float(&s);
-        EXPECT_EQ(v, c.value) << c.text;
-        EXPECT_LE(std::fabs(v - c.nearest), std::nextafter(c.nearest, INFINITY) - c.nearest) << c.text;
+        EXPECT_EQ(*_vn_ascii_to_float(&s), c.nearest) << c.text;
     }
 }
 
@@ -281,32 +284,33 @@ TEST(Convert, AsciiToFloatWorksWhateverTheStatusAndKeepsOneResult) {
 
 TEST(ScaledStore, IntegerItemsAreTruncatedWithinTheirRange) {
     struct {
-        double v;
+        const char *text;
+        int32_t n;
         item_type type;
         int64_t value;  // meaningful when status is 0
         int32_t status;
     } cases[] = {
-        {3.7, item_type::int4, 3, 0},
-        {-3.7, item_type::int4, -3, 0},
-        {2147483647.0, item_type::int4, 2147483647, 0},
-        {2147483648.0, item_type::int4, 0, vn::st_int_range},
-        {-2147483648.0, item_type::int4, -2147483648LL, 0},
-        {-2147483649.0, item_type::int4, 0, vn::st_int_range},
-        {32767.0, item_type::int2, 32767, 0},
-        {32767.5, item_type::int2, 0, vn::st_int_range},
-        {-32768.0, item_type::int2, -32768, 0},
-        {-32768.5, item_type::int2, 0, vn::st_int_range},
-        {127.0, item_type::int1, 127, 0},
-        {127.9, item_type::int1, 0, vn::st_int_range},
-        {-128.0, item_type::int1, -128, 0},
-        {-128.1, item_type::int1, 0, vn::st_int_range},
-        {std::numeric_limits<double>::infinity(), item_type::int4, 0, vn::st_int_range},
+        {"37", 1, item_type::int4, 3, 0},
+        {"-37", 1, item_type::int4, -3, 0},
+        {"2147483647", 0, item_type::int4, 2147483647, 0},
+        {"2147483648", 0, item_type::int4, 0, vn::st_int_range},
+        {"-2147483648", 0, item_type::int4, -2147483648LL, 0},
+        {"-2147483649", 0, item_type::int4, 0, vn::st_int_range},
+        {"32767", 0, item_type::int2, 32767, 0},
+        {"327675", 1, item_type::int2, 0, vn::st_int_range},
+        {"-32768", 0, item_type::int2, -32768, 0},
+        {"-327685", 1, item_type::int2, 0, vn::st_int_range},
+        {"127", 0, item_type::int1, 127, 0},
+        {"1279", 1, item_type::int1, 0, vn::st_int_range},
+        {"-128", 0, item_type::int1, -128, 0},
+        {"-1281", 1, item_type::int1, 0, vn::st_int_range},
+        {"1", -400, item_type::int4, 0, vn::st_int_range},  // an infinity
     };
     for (auto &c : cases) {
-        SCOPED_TRACE(c.v);
+        SCOPED_TRACE(testing::Message() << c.text << " n " << c.n);
         vn::stmt.status = 0;
         element e;
-        vn::scaled_store(vn::stmt, c.v, 0, c.type, e.bytes, 0, nullptr);
+        vn::scaled_store(vn::stmt, c.text, c.n, c.type, e.bytes, 0, nullptr);
         EXPECT_EQ(vn::stmt.status, c.status);
         if (c.status != 0) {
             EXPECT_TRUE(e.untouched());
@@ -324,7 +328,7 @@ TEST(ScaledStore, OtherItemsGive20585AndStayUnchanged) {
                         item_type::none}) {
         vn::stmt.status = 0;
         element e;
-        vn::scaled_store(vn::stmt, 1.0, 0, t, e.bytes, 0, nullptr);
+        vn::scaled_store(vn::stmt, "1", 0, t, e.bytes, 0, nullptr);
         EXPECT_EQ(vn::stmt.status, vn::st_edit_type);
         EXPECT_TRUE(e.untouched());
     }
@@ -332,55 +336,76 @@ TEST(ScaledStore, OtherItemsGive20585AndStayUnchanged) {
 
 TEST(ScaledStore, AppliesTheNegativePowerOfTenAndRoundsForReal4) {
     element d, f;
-    vn::scaled_store(vn::stmt, 1.0, 1, item_type::real8, d.bytes, 0, nullptr);
-    vn::scaled_store(vn::stmt, 1.0, 1, item_type::real4, f.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, "1", 1, item_type::real8, d.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, "1", 1, item_type::real4, f.bytes, 0, nullptr);
     EXPECT_EQ(d.as<double>(), 0.1);
     EXPECT_EQ(f.as<float>(), 0.1f);
 
     element big;
-    vn::scaled_store(vn::stmt, 15.0, -2, item_type::real8, big.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, "15", -2, item_type::real8, big.bytes, 0, nullptr);
     EXPECT_EQ(big.as<double>(), 1500.0);
     EXPECT_EQ(vn::stmt.status, 0);
+}
+
+// A REAL*4 item receives the float nearest to the decimal value itself:
+// just above halfway between 1 and the next float, whose nearest double is
+// that halfway point (which a second rounding would take to 1).
+TEST(ScaledStore, Real4IsRoundedOnceFromTheDecimalValue) {
+    element f;
+    vn::scaled_store(vn::stmt, "10000000596046447753906251", 25, item_type::real4, f.bytes, 0, nullptr);
+    EXPECT_EQ(f.as<float>(), std::nextafter(1.0f, 2.0f));
+    vn::scaled_store(vn::stmt, "10000000596046447753906250", 25, item_type::real4, f.bytes, 0, nullptr);
+    EXPECT_EQ(f.as<float>(), 1.0f);  // the tie goes to even
 }
 
 TEST(ScaledStore, StoresElementIndexAndKeepsTheValueWhenAsked) {
     double items[3] = {-1, -1, -1};
     double kept = 0;
-    vn::scaled_store(vn::stmt, 25.0, 1, item_type::real8, items, 2, &kept);
+    vn::scaled_store(vn::stmt, "25", 1, item_type::real8, items, 2, &kept);
     EXPECT_EQ(items[2], 2.5);
     EXPECT_EQ(items[0], -1);
     EXPECT_EQ(items[1], -1);
     EXPECT_EQ(kept, 2.5);
+    float single[2] = {-1, -1};
+    vn::scaled_store(vn::stmt, "1", 1, item_type::real4, single, 1, &kept);
+    EXPECT_EQ(single[1], 0.1f);
+    EXPECT_EQ(kept, double(0.1f));
 }
 
 TEST(ScaledStore, OverflowAndUnderflowFollowTheMaskedExceptions) {
     const double inf = std::numeric_limits<double>::infinity();
     struct {
-        double v;
+        const char *text;
         int32_t n;
         double value;
     } cases[] = {
-        {1.0, -309, inf},
-        {-1.0, -309, -inf},
-        {1.0, 400, 0.0},
-        {49.0, 325, std::numeric_limits<double>::denorm_min()},
-        {0.0, -vn::exponent_limit, 0.0},  // not 0 times an infinite power: no NaN
-        {0.0, vn::exponent_limit, 0.0},
+        {"1", -309, inf},
+        {"-1", -309, -inf},
+        {"1", 400, 0.0},
+        {"-1", 400, -0.0},
+        {"49", 325, std::numeric_limits<double>::denorm_min()},
+        {"0", -vn::exponent_limit, 0.0},  // not 0 times an infinite power: no NaN
+        {"0", vn::exponent_limit, 0.0},
+        {"000000000000000000000000000001", -vn::exponent_limit, inf},
+        {"999999999999999999999999999999", vn::exponent_limit, 0.0},
     };
     for (auto &c : cases) {
         element e;
-        vn::scaled_store(vn::stmt, c.v, c.n, item_type::real8, e.bytes, 0, nullptr);
-        EXPECT_EQ(e.as<double>(), c.value) << c.v << " n " << c.n;
+        vn::scaled_store(vn::stmt, c.text, c.n, item_type::real8, e.bytes, 0, nullptr);
+        EXPECT_EQ(e.as<double>(), c.value) << c.text << " n " << c.n;
+        EXPECT_EQ(std::signbit(e.as<double>()), std::signbit(c.value)) << c.text << " n " << c.n;
     }
     element f;
-    vn::scaled_store(vn::stmt, 1.0, -39, item_type::real4, f.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, "1", -39, item_type::real4, f.bytes, 0, nullptr);
     EXPECT_EQ(f.as<float>(), std::numeric_limits<float>::infinity());
+    vn::scaled_store(vn::stmt, "1", 46, item_type::real4, f.bytes, 0, nullptr);
+    EXPECT_EQ(f.as<float>(), 0.0f);
 }
 
 TEST(ScaledStore, WorksWhateverTheStatus) {
     vn::stmt.status = vn::st_bad_number;
     element e;
-    vn::scaled_store(vn::stmt, 12.0, 0, item_type::int4, e.bytes, 0, nullptr);
+    vn::scaled_store(vn::stmt, "12", 0, item_type::int4, e.bytes, 0, nullptr);
     EXPECT_EQ(e.as<int32_t>(), 12);
     EXPECT_EQ(vn::stmt.status, vn::st_bad_number);
 }

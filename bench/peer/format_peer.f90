@@ -6,6 +6,9 @@
 ! read in RESULT, in binary. One line of seconds per run goes to standard
 ! output. Case nml writes the group /G/ over the file TEXT and reads it
 ! back, and leaves the three arrays read in RESULT.
+! output. A WRITE case replaces the file its run before wrote; its OPEN
+! takes no block size, so the output goes through the run-time's own
+! buffer.
 program format_peer
     implicit none
     character(len=16) :: which

@@ -6,9 +6,9 @@
        status = _vn_ontzf(10, fmt, 1, NULL);   fmt = 3 12 4 0 16
        status = _vn_otrel8(&X, 1);             edits X as 0.dddd E+xx
        status = _vn_otdnf();
-   and the E editor scales X by powers of ten that _vn_dpowuw forms, as does
-   the conversion of numeric input text. Code that needs a power with the
-   same rounding as these conversions calls it directly:
+   and the E editor scales X by powers of ten that _vn_dpowuw forms. Code
+   that needs a power with the same rounding as that scaling calls it
+   directly:
        long double p = _vn_dpowuw(10.0, 5);    100000, in extended precision */
 #ifndef VUNOWIOD_NUMCONV_H
 #define VUNOWIOD_NUMCONV_H

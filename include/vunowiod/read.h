@@ -15,9 +15,11 @@
        _vn_init_dec_scan(&s);
        _vn_scan_digits(10, &s);          sign and digits up to the point
        ... the fraction digits, the exponent ...
-       v = *_vn_ascii_to_float(&s);      digit string to a REAL*8
-   then applies the decimal point, the exponent and the scale factor and
-   stores v into X. A status of -1 (end of file), -2 (end of record) or an
+   The digits, the decimal point, the exponent and the scale factor give
+   one decimal value, and X receives the REAL*8 nearest to it;
+       v = *_vn_ascii_to_float(&s);      a digit string to the nearest REAL*8
+   does the same for a text of digits with at most one point. A status of
+   -1 (end of file), -2 (end of record) or an
    error code goes to END=, EOR=, ERR= or IOSTAT= like that of any
    statement; once it is set, later calls only return it. */
 #ifndef VUNOWIOD_READ_H
@@ -43,7 +45,7 @@ VN_API void _vn_init_dec_scan(vn_dec_scan *s);
 VN_API void _vn_scan_digits(uint8_t limit, vn_dec_scan *s);
 /* Returns the value of an optionally signed digit string, wrapping at 32 bits. */
 VN_API int32_t _vn_ascii_to_long(const char *text);
-/* Converts the scan record's text to a REAL*8; returns the address of the library-wide result. */
+/* Converts the scan record's text to the nearest REAL*8 (ties to even); returns the address of the library-wide result. */
 VN_API double *_vn_ascii_to_float(vn_dec_scan *s);
 /* Ends the current input record for the list-directed and namelist readers. */
 VN_API void _vn_EOL_FF(void);
