@@ -24,7 +24,7 @@ bool pad_no(const vn_fcb *f) { return (f->formatted & fmt_pad_no) != 0; }
 // Writes the window out and starts the next one after its bytes, when the
 // bytes before the position are all that the window holds.
 void write_window(statement &s, vn_fcb *f) {
-    uint16_t held = f->buffer_pos;
+    const uint32_t held = f->buffer_pos;
     f->buffer_count = held;
     write_buffer(s);
     // A clean window is not written out, but it must still move on.

@@ -57,7 +57,7 @@ void load_from_host(statement &s, vn_fcb *f) {
         s.fail(st_read_failed);
         return;
     }
-    f->buffer_count = uint16_t(n);
+    f->buffer_count = uint32_t(n);
     if (f->buffer_count > f->buffer_pos) return;
     f->eof_state = eof_at_end;
     s.pending = record_end::end_of_file;
@@ -141,7 +141,7 @@ void read_buffer(statement &s) {
 void next_window(statement &s) {
     vn_fcb *f = s.unit;
     if (!f || !s.ok()) return;
-    uint16_t consumed = f->buffer_count;
+    const uint32_t consumed = f->buffer_count;
     uint32_t written = write_buffer(s);
     f->buffer_pos = 0;
     f->buffer_file_pos += int32_t(written ? written : consumed);

@@ -18,7 +18,7 @@ inline bool is_callback_unit(const vn_fcb *f) { return (f->device & device_callb
 // The window's position moves only here: take_from_window past bytes read,
 // commit_to_window past bytes stored at the position.
 inline void take_from_window(vn_fcb &f, uint32_t n) {
-    f.buffer_pos = uint16_t(f.buffer_pos + n);
+    f.buffer_pos += n;
     f.record_pos += int32_t(n);
 }
 inline void commit_to_window(vn_fcb &f, uint32_t n) {

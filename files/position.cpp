@@ -50,7 +50,7 @@ void position_window(statement &s, vn_fcb *f, int32_t m, uint8_t mode) {
         write_buffer(s);
         if (!s.ok()) return;
         f->buffer_file_pos = int32_t(start);
-        if (mode == 'w' && f->record_length == f->buffer_size) {
+        if (mode == 'w' && f->record_length == int64_t(f->buffer_size)) {
             // A window of exactly one record is about to be overwritten
             // whole; it still has to be written out whole.
             f->buffer_count = uint16_t(f->record_length);
@@ -73,7 +73,7 @@ void position_window(statement &s, vn_fcb *f, int32_t m, uint8_t mode) {
             return;
         }
     }
-    f->buffer_pos = uint16_t(o);
+    f->buffer_pos = uint32_t(o);
 }
 
 void fill_record(vn_fcb *f) {
@@ -106,7 +106,7 @@ void position_direct(statement &s, vn_fcb *f, int32_t n, uint8_t mode) {
 void position_transparent(statement &s, vn_fcb *f, int32_t n) {
     int64_t want = int64_t(n) - f->buffer_file_pos - 1;
     if (f->buffer_file_pos >= 0 && want >= 0 && want < f->buffer_size && want <= f->buffer_count) {
-        f->buffer_pos = uint16_t(want);
+        f->buffer_pos = uint32_t(want);
         return;
     }
     write_buffer(s);
@@ -172,7 +172,7 @@ int32_t step_back_byte(statement &s) {
         f->eof_state = eof_none;
         if (!s.ok()) return -1;
         f->buffer_file_pos = old_start < int32_t(f->buffer_size) ? 0 : old_start - f->buffer_size;
-        uint16_t window = uint16_t(old_start - f->buffer_file_pos);
+        const uint32_t window = uint32_t(old_start - f->buffer_file_pos);
         load_window(s);
         // Reading never passes an end-of-file character, so one that cut this
         // window short was written by the unit: while the window still lies
@@ -190,7 +190,7 @@ int32_t step_back_byte(statement &s) {
         f->buffer_pos = f->buffer_count < window ? f->buffer_count : window;
         if (f->buffer_pos == 0) return -1;
     }
-    f->buffer_pos = uint16_t(f->buffer_pos - 1u);
+    f->buffer_pos -= 1;
     f->record_pos -= 1;
     return f->buffer[f->buffer_pos];
 }
@@ -206,7 +206,7 @@ int32_t step_back_chars(statement &s, int32_t n) {
         if (n <= 0) return 0;
         // A transparent record may have begun in an earlier window.
         if (n > f->record_pos || uint32_t(n) > f->buffer_pos) return -1;
-        f->buffer_pos = uint16_t(f->buffer_pos - uint32_t(n));
+        f->buffer_pos -= uint32_t(n);
         f->record_pos -= n;
         return f->buffer[f->buffer_pos];
     }

@@ -28,7 +28,7 @@ bool may_read(const vn_fcb &f) { return f.action == 0 || (f.action & action_read
 // The next transfer starts after the last byte of the file: in the loaded
 // buffer when it holds the whole file, else in an empty window at the end.
 void position_at_end(vn_fcb &f, int32_t size) {
-    if (f.buffer_file_pos == 0 && f.buffer_count == size) {
+    if (f.buffer_file_pos == 0 && int64_t(f.buffer_count) == size) {
         f.buffer_pos = f.buffer_count;
     } else {
         f.buffer_file_pos = size;
@@ -51,7 +51,7 @@ void set_up_transparent(statement &s, const open_request &rq, const open_flags &
     int32_t size = f->file_records;
     // Only a file that fits the buffer is worth loading: of a larger one the
     // first window would not be used.
-    if (size > 0 && size <= f->buffer_size && seek_unit(f, 0, 0) == 0) {
+    if (size > 0 && size <= int64_t(f->buffer_size) && seek_unit(f, 0, 0) == 0) {
         int32_t n = read_unit(f);
         f->buffer_count = uint16_t(n > 0 ? n : 0);
     }

@@ -4,6 +4,7 @@
 // '\' mark by carriage control, and the internal-file unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ TEST(FormattedWrite, RecordsOnAFile) {
         {"the record keeps what was written before a failure", "('abc',F5.1)", {i4({1})},
          "abc\r\n", vn::st_edit_type},
         {"an empty item list writes an empty record", "()", {}, "\r\n", 0},
+        {"an empty literal still fills the gap before it", "(I5,10X,'')", {i4({1})},
+         "    1          \r\n", 0},
     };
     for (const file_case &c : cases) {
         SCOPED_TRACE(c.name + ": " + c.format);
@@ -358,6 +361,42 @@ TEST(FormattedWrite, InternalFileRecords) {
     // A failed statement leaves the unit away from column 1; the next starts there.
     EXPECT_EQ(write_internal("('ab',/,'cd')", 2, {}, 1).status, vn::st_past_last_record);
     EXPECT_EQ(write_internal("('abc',TL3,'X')", 3, {}).text, "Xbc");
+}
+
+// Records longer than 65535 characters: every column move and field after
+// column 65535 lands where the format puts it. Two fields of 32767 fill the
+// first 65534 columns; then each text goes to its offset.
+TEST(FormattedWrite, InternalRecordBeyondSixteenBits) {
+    struct placed {
+        size_t offset;
+        std::string text;
+    };
+    struct long_case {
+        std::string format;
+        std::vector<placed> texts;
+    };
+    const std::vector<long_case> cases = {
+        {"(A32767,A32767,TR127,A3)", {{65661, "xyz"}}},
+        {"(A32767,A32767,TR127,A3,TL100,A3)", {{65661, "xyz"}, {65564, "abc"}}},
+        {"(A32767,A32767,TR127,TR127,TR127,X,A3)", {{65916, "xyz"}}},
+        {"(A32767,A32767,A3,A3)", {{65534, "xyz"}, {65537, "abc"}}},
+        {"(A32767,A32767,A3,T32000,A3)", {{65534, "xyz"}, {31999, "abc"}}},
+    };
+    constexpr uint32_t length = 70000;
+    const std::string half(32767, 'h');
+    for (const long_case &c : cases) {
+        SCOPED_TRACE(c.format);
+        std::vector<item> items = {chr({half}), chr({half})};
+        std::string expected = half + half + std::string(length - 2 * half.size(), ' ');
+        for (const placed &p : c.texts) {
+            items.push_back(chr({p.text}));
+            expected.replace(p.offset, p.text.size(), p.text);
+        }
+        const outcome o = write_internal(c.format, length, items);
+        EXPECT_EQ(o.status, 0);
+        const auto differs = std::mismatch(o.text.begin(), o.text.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(o.text == expected) << "first difference at " << (differs.first - o.text.begin());
+    }
 }
 
 TEST(FormattedWrite, InternalFileUnit) {
