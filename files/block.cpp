@@ -150,11 +150,12 @@ void put_n_d(statement &s, const void *src, uint32_t n) {
         if (flows_through(f)) {
             // A transparent block that covers a whole window overwrites what
             // the window held after the position: it need not stay loaded.
-            if (f->buffer_pos >= f->buffer_size || (f->transparent && n >= f->buffer_size)) {
+            if (f->buffer_pos >= window_capacity(f) || (f->transparent && n >= f->buffer_size)) {
                 write_window(s, f);
+                refuse_past_reach(s, f);
                 if (!s.ok()) break;
             }
-            room = uint32_t(f->buffer_size - f->buffer_pos);
+            room = window_capacity(f) - f->buffer_pos;
         } else {
             int64_t left = int64_t(f->record_length) - f->record_pos;
             if (left <= 0) {

@@ -31,9 +31,9 @@ bool locate_record(statement &s, const vn_fcb *f, int32_t m, uint8_t mode, int32
     }
     int64_t b = int64_t(f->record_length) * m;
     int64_t off = b % f->buffer_size;
-    // A record that would not fit the window, or an offset beyond what the
-    // FCB can hold, cannot be transferred.
-    if (off + f->record_length > f->buffer_size || b - off > INT32_MAX) {
+    // A record that would not fit the window, or one that would end past
+    // the unit's reach, cannot be transferred.
+    if (off + f->record_length > f->buffer_size || b + f->record_length > max_file_end) {
         s.fail(access_failure(mode));
         return false;
     }
@@ -138,25 +138,28 @@ void set_record(statement &s, int32_t *rec, uint8_t mode) {
     position_record(s, int32_t(n), mode);
 }
 
-void place_record(statement &s, int32_t n, uint8_t mode) {
+void place_record(statement &s, int64_t n, uint8_t mode) {
     vn_fcb *f = s.unit;
     if (!f || !s.ok()) return;
     uint8_t needed = mode == 'w' ? action_write : action_read;
     if (f->action != 0 && !(f->action & needed)) s.fail(access_failure(mode));
+    // The record after record 2^31 - 1 (and the byte after that offset)
+    // lies past the unit's reach.
+    if (n > max_file_end) s.fail(access_failure(mode));
     if (!f->buffer || f->buffer_size == 0 || f->record_length <= 0) s.fail(access_failure(mode));
     if (!s.ok()) return;
     f->eof_state = eof_none;
     f->position = 0;
-    if (f->transparent) position_transparent(s, f, n);
-    else position_direct(s, f, n, mode);
+    if (f->transparent) position_transparent(s, f, int32_t(n));
+    else position_direct(s, f, int32_t(n), mode);
     if (!s.ok() || s.pending != record_end::none) return;
     f->last_op = mode == 'w' ? op_write : op_read;
     f->input_at_eor = 0;
-    f->record_number = n;
+    f->record_number = int32_t(n);
     f->record_pos = 0;
 }
 
-void position_record(statement &s, int32_t n, uint8_t mode) {
+void position_record(statement &s, int64_t n, uint8_t mode) {
     place_record(s, n, mode);
     s.report_pending();
 }

@@ -235,7 +235,7 @@ void end_output_record(statement &s) {
             if (f->record_number > f->file_records) f->file_records = f->record_number;
             f->record_pos = 0;
         } else {
-            position_record(s, f->record_number + 1, 'w');
+            position_record(s, int64_t(f->record_number) + 1, 'w');
         }
     });
 }
@@ -257,7 +257,7 @@ void end_input_record(statement &s) {
                 f->record_pos = 0;
             } else {
                 // Reading past the last direct record is no end of file.
-                place_record(s, f->record_number + 1, 'r');
+                place_record(s, int64_t(f->record_number) + 1, 'r');
                 if (s.pending == record_end::end_of_file) s.fail(st_past_last_record);
                 s.pending = record_end::none;
             }

@@ -139,14 +139,12 @@ void set_up_connection(statement &s, const open_request &rq, const open_flags &f
     if (!s.ok() || !f) return;
     // STATUS='SCRATCH' on a device would delete the device's name at CLOSE.
     if (!owns_host_file(*f)) f->scratch = 0;
-    uint32_t size = flags.replace ? 0 : unit_file_size(f);
-    // File offsets are 32-bit signed throughout: a larger file cannot be
-    // positioned in, so it is not connected at all.
-    if (size > uint32_t(INT32_MAX)) {
-        s.fail(st_open_failed);
-        return;
-    }
-    f->file_records = int32_t(size);
+    const uint32_t size = flags.replace ? 0 : unit_file_size(f);
+    // A file larger than the unit's reach is connected all the same, with
+    // the size the unit can reach; only its end cannot be positioned at.
+    const bool beyond_reach = size > uint32_t(max_file_end);
+    if (beyond_reach && flags.append) return s.fail(st_open_failed);
+    f->file_records = beyond_reach ? max_file_end : int32_t(size);
     if (f->transparent) set_up_transparent(s, rq, flags);
     else if (f->direct & direct_access) set_up_direct(s, rq, flags);
     else if (f->unformatted) set_up_unformatted_sequential(s, rq, flags);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -362,6 +365,75 @@ TEST(FormattedWrite, InternalFileRecords) {
     EXPECT_EQ(write_internal("('ab',/,'cd')", 2, {}, 1).status, vn::st_past_last_record);
     EXPECT_EQ(write_internal("('abc',TL3,'X')", 3, {}).text, "Xbc");
 }
+
+// A unit reaches 2^31 - 1 bytes of its file. The files here are sparse:
+// made that large by resizing, not by writing.
+constexpr uint64_t reach = 0x7FFFFFFF;
+
+// The size of the file at path and its last n bytes.
+std::pair<uint64_t, std::string> file_tail(const std::string &path, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const uint64_t size = uint64_t(in.tellg());
+    std::string tail(n, '\0');
+    in.seekg(std::streamoff(size - n));
+    in.read(tail.data(), std::streamsize(n));
+    return {size, tail};
+}
+
+// Records appended up to the end of reach are written; the one that would
+// pass it is refused before any byte of it reaches the file, and the
+// bytes before it stay.
+TEST(FormattedWrite, SequentialAppendStopsAtTheEndOfReach) {
+    temp_dir dir;
+    const std::string path = dir.file("big.txt");
+    write_file(path, "first\r\n");
+    std::filesystem::resize_file(path, reach - 10);
+    set_options(0, 4096);
+    open_args a;
+    a.file = path;
+    a.position = "APPEND";
+    ASSERT_EQ(run_open(unit, a), 0);
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"abcdefgh"})}).status, 0);
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"x"})}).status, vn::st_write_failed);
+    EXPECT_EQ(run_close(unit), 0);
+    EXPECT_EQ(file_tail(path, 10), std::make_pair(reach, std::string("abcdefgh\r\n")));
+}
+
+// Direct records end within reach or are not written; the connection stays
+// usable after the refusal, and no record number passes 2^31 - 1. The
+// option block is a program's: one per test.
+void direct_records_at_the_end_of_reach(int32_t headerless) {
+    temp_dir dir;
+    const std::string path = dir.file("big.dat");
+    set_options(headerless, 4096);
+    open_args a;
+    a.file = path;
+    a.access = "DIRECT";
+    a.form = "FORMATTED";
+    a.recl = 1;
+    ASSERT_EQ(run_open(unit, a), 0);
+    int32_t rec = 1;
+    ASSERT_EQ(write_unit(unit, "('a')", {}, nullptr, &rec).status, 0);
+    ASSERT_EQ(run_close(unit), 0);
+    std::filesystem::resize_file(path, reach - 1);
+    ASSERT_EQ(run_open(unit, a), 0);
+    // The last record within reach ends at offset 2^31 - 1.
+    rec = int32_t(reach - 1) + headerless;
+    EXPECT_EQ(write_unit(unit, "('y')", {}, nullptr, &rec).status, 0);
+    rec = int32_t(reach);
+    EXPECT_EQ(write_unit(unit, "('z')", {}, nullptr, &rec).status,
+              headerless ? 0 : vn::st_write_failed);
+    // The record after 2^31 - 1 has no number.
+    EXPECT_EQ(write_unit(unit, "('q',/,'r')", {}, nullptr, &rec).status, vn::st_write_failed);
+    rec = 2;
+    EXPECT_EQ(write_unit(unit, "('b')", {}, nullptr, &rec).status, 0);
+    EXPECT_EQ(run_close(unit), 0);
+    EXPECT_EQ(file_tail(path, 1), std::make_pair(reach, std::string(headerless ? "q" : "y")));
+}
+
+TEST(FormattedWrite, DirectRecordsStopAtTheEndOfReach) { direct_records_at_the_end_of_reach(0); }
+TEST(FormattedWrite, HeaderlessDirectRecordsStopAtTheEndOfReach) { direct_records_at_the_end_of_reach(1); }
 
 // Records longer than 65535 characters: every column move and field after
 // column 65535 lands where the format puts it. Two fields of 32767 fill the
