@@ -96,6 +96,7 @@ struct vn_fcb {
     uint8_t formatted;           // fmt_* bits
     uint8_t blank_zero;          // 1: BLANK='ZERO'
     uint8_t at_record_start;     // the next output character is a record's control character
+    uint8_t control_column;      // 1: column 0 of the output record is its control character, with no byte in the file
     uint8_t input_at_eor;        // eor_* bits
     vn::eof_mark eof_state;      // where the data ends
     uint8_t position;            // position_* bits
@@ -110,11 +111,14 @@ struct vn_fcb {
     int32_t buffer_file_pos;     // file offset of the buffer's first byte; -1 when none is loaded
     int32_t record_pos;          // position in the current record, from 0
     uint16_t line_length;        // record length for list-directed output; detached: the old unit
-    uint16_t buffer_count;       // valid bytes in the buffer
-    uint16_t buffer_pos;         // the next byte in the buffer
+    // The window's positions have 32 bits: a file's buffer holds at most
+    // 65535 bytes, but an internal file's window is its variable, whose
+    // elements may be longer.
+    uint32_t buffer_count;       // valid bytes in the buffer
+    uint32_t buffer_pos;         // the next byte in the buffer
     uint16_t unit;               // the unit number
     int32_t record_number;       // current or last record (sequential: a counter)
-    uint16_t buffer_size;        // bytes of the buffer
+    uint32_t buffer_size;        // bytes of the buffer; internal files: the element length
     uint16_t name_length;        // bytes of the name; 0 when there is none
     uint8_t *buffer;             // the buffer; internal files: the variable
     int32_t record_length;       // direct: RECL; formatted output: high-water mark; unformatted input: data length

@@ -19,9 +19,16 @@ struct fmt_descriptor {
 // Nesting levels the cursor keeps: the outermost list and nine groups.
 inline constexpr int32_t fmt_max_levels = 10;
 
-// A compiled program's length word is no length, so a format whose end its
-// writer forgot is read at most this far before the scan reports 104.
-inline constexpr uint32_t fmt_default_bound = 1u << 20;
+// A compiled program's length word is no length: its format ends at the
+// code 16 that closes level 0, which every writer of a compiled format puts
+// there, and the scan never reads past that end (it stops or reverts
+// there). So a program's format, of any size, is scanned without a bound.
+// What lies after a format whose writer forgot its end cannot be told from
+// more format: no fixed size would keep its scan inside readable memory,
+// so none is pretended; that scan stops at the first byte that is no item
+// (104). Only a caller that knows the length (the fuzzers, the tests) can
+// bound the scan, and passes it to fmt_initialize instead.
+inline constexpr uint32_t fmt_unbounded = UINT32_MAX;
 
 // What a repetition of a group changed, to tell a pass that did nothing.
 struct fmt_pass_mark {
@@ -30,7 +37,7 @@ struct fmt_pass_mark {
     int32_t record_number;
     int32_t record_length;
     const uint8_t *buffer;
-    uint16_t buffer_pos;
+    uint32_t buffer_pos;
     uint8_t input_at_eor;
     bool operator==(const fmt_pass_mark &) const = default;
 };

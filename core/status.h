@@ -19,7 +19,7 @@ enum : int32_t {
     st_in_progress = 115,      // a statement started while another is in progress
     st_fcb_too_large = 16536,  // FCB size would reach 2^31 - 1
     st_blank_name = 16521,     // a file name of white space only
-    st_open_failed = 16520,    // no standard handle; any other host open failure
+    st_open_failed = 16520,    // no standard handle; any other host open failure; APPEND to a file beyond a unit's reach
 
     // host files (16520 above: any other failure to open or create a file)
     st_file_not_found = 16534,     // the file must exist and does not
@@ -70,8 +70,8 @@ enum : int32_t {
     // buffers, records and block transfers
     st_callback_missing = 16487,   // a callback unit without the callback the transfer needs
     st_seek_failed = 16505,        // the seek before writing out a buffer failed
-    st_read_failed = 18555,        // reading not allowed by ACTION=, or the host read failed
-    st_write_failed = 18556,       // writing not allowed by ACTION=, or the host write or callback failed
+    st_read_failed = 18555,        // reading not allowed by ACTION=, the host read failed, or a byte past the unit's reach
+    st_write_failed = 18556,       // writing not allowed by ACTION=, the host write or callback failed, or a byte past the unit's reach
     st_bad_record_number = 16475,  // a record number below 1
     st_close_failed = 16506,       // closing the host file failed
     st_delete_failed = 16514,      // deleting a scratch file failed

@@ -3,7 +3,6 @@
 // that lies whole in the loaded window; the digit sum that spares the
 // editors a second walk over the kept text.
 #pragma once
-#include <algorithm>
 #include <cstdint>
 
 #include "core/fcb.h"
@@ -76,14 +75,11 @@ inline bool holds_cr(const uint8_t *p, uint32_t n) {
 
 // How many characters from the position are loaded in the window (within
 // the record on a direct or internal unit), none after a status or a
-// record end already met. A record of an internal file longer than 65535
-// characters wraps the 16-bit buffer_pos; the span ends at that wrap, and
-// a field across it is left to the record layer.
+// record end already met.
 inline uint32_t window_span(const statement &s, const vn_fcb *f) {
     if (!s.ok() || f->input_at_eor || !f->buffer) return 0;
-    const int64_t pos = f->buffer_pos;
-    const int64_t span = flows_through(f) ? f->buffer_count - pos
-                                          : std::min<int64_t>(int64_t(f->record_length) - f->record_pos, 0x10000 - pos);
+    const int64_t span = flows_through(f) ? int64_t(f->buffer_count) - f->buffer_pos
+                                          : int64_t(f->record_length) - f->record_pos;
     return span > 0 ? uint32_t(span) : 0;
 }
 

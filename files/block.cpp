@@ -25,7 +25,7 @@ bool pad_no(const vn_fcb *f) { return (f->formatted & fmt_pad_no) != 0; }
 // Writes the window out and starts the next one after its bytes, when the
 // bytes before the position are all that the window holds.
 void write_window(statement &s, vn_fcb *f) {
-    uint16_t held = f->buffer_pos;
+    const uint32_t held = f->buffer_pos;
     f->buffer_count = held;
     write_buffer(s);
     // A clean window is not written out, but it must still move on.
@@ -203,15 +203,16 @@ void put_n_d(statement &s, const void *src, uint32_t n) {
         if (flows_through(f)) {
             // A transparent block that covers a whole window overwrites what
             // the window held after the position: it need not stay loaded.
-            if (f->buffer_pos >= f->buffer_size || (f->transparent && n >= f->buffer_size)) {
+            if (f->buffer_pos >= window_capacity(f) || (f->transparent && n >= f->buffer_size)) {
                 write_window(s, f);
+                refuse_past_reach(s, f);
                 if (!s.ok()) break;
             }
             if (writes_past_buffer(f, n)) {
                 write_past_buffer(s, f, p, n);
                 break;
             }
-            room = uint32_t(f->buffer_size - f->buffer_pos);
+            room = window_capacity(f) - f->buffer_pos;
         } else {
             int64_t left = int64_t(f->record_length) - f->record_pos;
             if (left <= 0) {

@@ -57,7 +57,11 @@ void load_from_host(statement &s, vn_fcb *f) {
         s.fail(st_read_failed);
         return;
     }
-    f->buffer_count = uint16_t(n);
+    // Bytes beyond the end of reach are not the unit's; a window with no
+    // room before that end, of a file that goes on, cannot be read.
+    const uint32_t capacity = window_capacity(f);
+    if (capacity == 0 && n > 0) return s.fail(st_read_failed);
+    f->buffer_count = uint32_t(n) < capacity ? uint32_t(n) : capacity;
     if (f->buffer_count > f->buffer_pos) return;
     f->eof_state = eof_at_end;
     s.pending = record_end::end_of_file;
@@ -74,7 +78,7 @@ void write_out_and_advance(statement &s, vn_fcb *f) { f->buffer_file_pos += int3
 void write_out_keeping_position(statement &s, vn_fcb *f) {
     if (!f->buffer_dirty) return;
     if (f->device != 0) return write_out_and_advance(s, f);
-    const uint16_t count = f->buffer_count, pos = f->buffer_pos;
+    const uint32_t count = f->buffer_count, pos = f->buffer_pos;
     const eof_mark eof = f->eof_state;
     write_buffer(s);
     if (!s.ok()) return;
@@ -92,11 +96,11 @@ void put_bytes(statement &s, vn_fcb *f, const uint8_t *src, uint32_t n) {
     if (n == 0 || !s.ok()) return;
     if (!f->buffer) return s.fail(st_write_failed);
     while (n > 0) {
-        if (f->buffer_pos >= f->buffer_size) {
+        if (f->buffer_pos >= window_capacity(f)) {
             next_wr_buffer(s);
             if (!s.ok()) return;
         }
-        const uint32_t room = uint32_t(f->buffer_size - f->buffer_pos);
+        const uint32_t room = window_capacity(f) - f->buffer_pos;
         const uint32_t k = room < n ? room : n;
         std::memcpy(f->buffer + f->buffer_pos, src, k);
         commit_to_window(*f, k);
@@ -153,7 +157,7 @@ void read_buffer(statement &s) {
 void next_window(statement &s) {
     vn_fcb *f = s.unit;
     if (!f || !s.ok()) return;
-    uint16_t consumed = f->buffer_count;
+    const uint32_t consumed = f->buffer_count;
     uint32_t written = write_buffer(s);
     f->buffer_pos = 0;
     f->buffer_file_pos += int32_t(written ? written : consumed);
@@ -165,13 +169,19 @@ void next_buffer(statement &s) {
     s.report_pending();
 }
 
+void refuse_past_reach(statement &s, const vn_fcb *f) {
+    if (s.ok() && window_capacity(f) == 0) s.fail(st_write_failed);
+}
+
 void next_wr_buffer(statement &s) {
     vn_fcb *f = s.unit;
     if (!f || !s.ok()) return;
+    const uint32_t capacity = window_capacity(f);
     write_buffer(s);
-    f->buffer_file_pos += f->buffer_size;
+    f->buffer_file_pos += int32_t(capacity);
     f->buffer_count = 0;
     f->buffer_pos = 0;
+    refuse_past_reach(s, f);
     if (!s.ok() || !(f->formatted & fmt_reread_written)) return;
     // Stepping back re-read this part of the file: what follows the written
     // bytes is still there and must survive the window's write-out. What
@@ -218,7 +228,7 @@ void put_byte(statement &s, uint8_t c) {
             s.fail(st_end_of_record);
             return;
         }
-    } else if (f->buffer_pos >= f->buffer_size) {
+    } else if (f->buffer_pos >= window_capacity(f)) {
         next_wr_buffer(s);
         if (!s.ok()) return;
     }
@@ -255,9 +265,10 @@ void set_write_mode(statement &s) {
             f->buffer_count = 0;
             f->buffer_pos = 0;
         } else {
-            if (f->buffer_pos == f->buffer_size) {
+            const uint32_t capacity = window_capacity(f);
+            if (f->buffer_pos == capacity) {
                 write_buffer(s);
-                f->buffer_file_pos += f->buffer_size;
+                f->buffer_file_pos += int32_t(capacity);
                 f->buffer_pos = 0;
             }
             f->buffer_count = f->buffer_pos;

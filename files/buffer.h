@@ -15,10 +15,24 @@ inline bool flows_through(const vn_fcb *f) { return f->sequential || f->transpar
 
 inline bool is_callback_unit(const vn_fcb *f) { return (f->device & device_callback) != 0; }
 
+// A unit reaches its file through 32-bit signed offsets, on every host as
+// on the 32-bit one: its bytes end at offset 2^31 - 1. A file may be
+// larger; its bytes beyond that end are out of the unit's reach.
+inline constexpr int32_t max_file_end = INT32_MAX;
+
+// The bytes the window can hold from its start: the buffer's size, or on
+// a file's window near the end of reach only the bytes before that end. A
+// transfer that needs more is refused before any byte passes the end.
+inline uint32_t window_capacity(const vn_fcb *f) {
+    if (f->device != 0 || f->buffer_file_pos < 0) return f->buffer_size;
+    const uint32_t left = uint32_t(max_file_end - f->buffer_file_pos);
+    return left < f->buffer_size ? left : f->buffer_size;
+}
+
 // The window's position moves only here: take_from_window past bytes read,
 // commit_to_window past bytes stored at the position.
 inline void take_from_window(vn_fcb &f, uint32_t n) {
-    f.buffer_pos = uint16_t(f.buffer_pos + n);
+    f.buffer_pos += n;
     f.record_pos += int32_t(n);
 }
 inline void commit_to_window(vn_fcb &f, uint32_t n) {
@@ -26,6 +40,10 @@ inline void commit_to_window(vn_fcb &f, uint32_t n) {
     f.buffer_dirty = 1;
     if (f.buffer_count < f.buffer_pos) f.buffer_count = f.buffer_pos;
 }
+
+// Fails the statement when the window has no room left before the end of
+// reach: the next byte would pass it.
+void refuse_past_reach(statement &s, const vn_fcb *f);
 
 // Writes the buffer out and moves the window past the bytes written.
 void write_out_and_advance(statement &s, vn_fcb *f);

@@ -31,9 +31,9 @@ bool locate_record(statement &s, const vn_fcb *f, int32_t m, uint8_t mode, int32
     }
     int64_t b = int64_t(f->record_length) * m;
     int64_t off = b % f->buffer_size;
-    // A record that would not fit the window, or an offset beyond what the
-    // FCB can hold, cannot be transferred.
-    if (off + f->record_length > f->buffer_size || b - off > INT32_MAX) {
+    // A record that would not fit the window, or one that would end past
+    // the unit's reach, cannot be transferred.
+    if (off + f->record_length > f->buffer_size || b + f->record_length > max_file_end) {
         s.fail(access_failure(mode));
         return false;
     }
@@ -50,12 +50,12 @@ bool locate_record(statement &s, const vn_fcb *f, int32_t m, uint8_t mode, int32
 void load_record_alone(statement &s, vn_fcb *f, int64_t b) {
     write_buffer(s);
     if (!s.ok()) return;
-    const uint16_t size = f->buffer_size;
-    f->buffer_size = uint16_t(f->record_length);
+    const uint32_t size = f->buffer_size;
+    f->buffer_size = uint32_t(f->record_length);
     const int32_t n = seek_unit(f, int32_t(b), 0) == b ? read_unit(f) : -1;
     f->buffer_size = size;
     f->buffer_file_pos = int32_t(b);
-    f->buffer_count = uint16_t(n > 0 ? n : 0);
+    f->buffer_count = uint32_t(n > 0 ? n : 0);
     f->buffer_pos = 0;
     f->buffer_dirty = 0;
     if (n < 0) s.fail(st_read_failed);
@@ -74,7 +74,7 @@ void position_window(statement &s, vn_fcb *f, int32_t m, uint8_t mode, bool alon
         write_buffer(s);
         if (!s.ok()) return;
         f->buffer_file_pos = int32_t(start);
-        if (mode == 'w' && f->record_length == f->buffer_size) {
+        if (mode == 'w' && f->record_length == int64_t(f->buffer_size)) {
             // A window of exactly one record is about to be overwritten
             // whole; it still has to be written out whole.
             f->buffer_count = uint16_t(f->record_length);
@@ -97,7 +97,7 @@ void position_window(statement &s, vn_fcb *f, int32_t m, uint8_t mode, bool alon
             return;
         }
     }
-    f->buffer_pos = uint16_t(o);
+    f->buffer_pos = uint32_t(o);
 }
 
 void fill_record(vn_fcb *f) {
@@ -132,7 +132,7 @@ void position_direct(statement &s, vn_fcb *f, int32_t n, uint8_t mode) {
 void position_transparent(statement &s, vn_fcb *f, int32_t n) {
     int64_t want = int64_t(n) - f->buffer_file_pos - 1;
     if (f->buffer_file_pos >= 0 && want >= 0 && want < f->buffer_size && want <= f->buffer_count) {
-        f->buffer_pos = uint16_t(want);
+        f->buffer_pos = uint32_t(want);
         return;
     }
     write_buffer(s);
@@ -151,7 +151,7 @@ void forward_one(vn_fcb *f) { take_from_window(*f, 1); }
 void move_to_offset(statement &s, vn_fcb *f, int32_t offset) {
     const int64_t in_window = int64_t(offset) - f->buffer_file_pos;
     if (f->buffer_file_pos >= 0 && in_window >= 0 && in_window <= f->buffer_count) {
-        f->buffer_pos = uint16_t(in_window);
+        f->buffer_pos = uint32_t(in_window);
         return;
     }
     write_buffer(s);
@@ -166,7 +166,7 @@ void move_to_offset(statement &s, vn_fcb *f, int32_t offset) {
         f->eof_state = eof_none;
     }
     const int32_t want = offset - f->buffer_file_pos;
-    f->buffer_pos = uint16_t(want < f->buffer_count ? want : f->buffer_count);
+    f->buffer_pos = want < int32_t(f->buffer_count) ? uint32_t(want) : f->buffer_count;
 }
 
 void set_record(statement &s, int32_t *rec, uint8_t mode) {
@@ -185,25 +185,28 @@ void set_record(statement &s, int32_t *rec, uint8_t mode) {
     position_record(s, int32_t(n), mode);
 }
 
-void place_record(statement &s, int32_t n, uint8_t mode) {
+void place_record(statement &s, int64_t n, uint8_t mode) {
     vn_fcb *f = s.unit;
     if (!f || !s.ok()) return;
     uint8_t needed = mode == 'w' ? action_write : action_read;
     if (f->action != 0 && !(f->action & needed)) s.fail(access_failure(mode));
+    // The record after record 2^31 - 1 (and the byte after that offset)
+    // lies past the unit's reach.
+    if (n > max_file_end) s.fail(access_failure(mode));
     if (!f->buffer || f->buffer_size == 0 || f->record_length <= 0) s.fail(access_failure(mode));
     if (!s.ok()) return;
     f->eof_state = eof_none;
     f->position = 0;
-    if (f->transparent) position_transparent(s, f, n);
-    else position_direct(s, f, n, mode);
+    if (f->transparent) position_transparent(s, f, int32_t(n));
+    else position_direct(s, f, int32_t(n), mode);
     if (!s.ok() || s.pending != record_end::none) return;
     f->last_op = mode == 'w' ? op_write : op_read;
     f->input_at_eor = 0;
-    f->record_number = n;
+    f->record_number = int32_t(n);
     f->record_pos = 0;
 }
 
-void position_record(statement &s, int32_t n, uint8_t mode) {
+void position_record(statement &s, int64_t n, uint8_t mode) {
     place_record(s, n, mode);
     s.report_pending();
 }
@@ -219,7 +222,7 @@ int32_t step_back_byte(statement &s) {
         f->eof_state = eof_none;
         if (!s.ok()) return -1;
         f->buffer_file_pos = old_start < int32_t(f->buffer_size) ? 0 : old_start - f->buffer_size;
-        uint16_t window = uint16_t(old_start - f->buffer_file_pos);
+        const uint32_t window = uint32_t(old_start - f->buffer_file_pos);
         load_window(s);
         // Reading never passes an end-of-file character, so one that cut this
         // window short was written by the unit: while the window still lies
@@ -237,7 +240,7 @@ int32_t step_back_byte(statement &s) {
         f->buffer_pos = f->buffer_count < window ? f->buffer_count : window;
         if (f->buffer_pos == 0) return -1;
     }
-    f->buffer_pos = uint16_t(f->buffer_pos - 1u);
+    f->buffer_pos -= 1;
     f->record_pos -= 1;
     return f->buffer[f->buffer_pos];
 }
@@ -253,7 +256,7 @@ int32_t step_back_chars(statement &s, int32_t n) {
         if (n <= 0) return 0;
         // A transparent record may have begun in an earlier window.
         if (n > f->record_pos || uint32_t(n) > f->buffer_pos) return -1;
-        f->buffer_pos = uint16_t(f->buffer_pos - uint32_t(n));
+        f->buffer_pos -= uint32_t(n);
         f->record_pos -= n;
         return f->buffer[f->buffer_pos];
     }

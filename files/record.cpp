@@ -92,11 +92,13 @@ void emit(statement &s, vn_fcb *f, const line_move &m) {
     }
 }
 
-// The control character holds column 0 of the new record.
-void start_columns(vn_fcb *f) {
+// The control character holds column 0 of the new record; `in_file` when
+// it is there as a byte of its own.
+void start_columns(vn_fcb *f, bool in_file) {
     f->record_length = 1;
     f->record_pos = 1;
     f->tab_origin = 0;
+    f->control_column = in_file ? 0 : 1;
 }
 
 void start_record(statement &s, vn_fcb *f, uint8_t c) {
@@ -111,7 +113,7 @@ void start_record(statement &s, vn_fcb *f, uint8_t c) {
     if (pending == '\\' && !right_column) {
         // The line end was suppressed: c is data on the same line.
         put_byte(s, c);
-        start_columns(f);
+        start_columns(f, true);
         return;
     }
     const cc_row &row = cc_lookup(c);
@@ -119,7 +121,8 @@ void start_record(statement &s, vn_fcb *f, uint8_t c) {
                   : (pending == '$' && c == '+') ? ends(0)
                                                  : row.normal;
     emit(s, f, m);
-    if (!m.continues) start_columns(f);
+    if (m.continues) f->control_column = 0;
+    else start_columns(f, false);
 }
 
 bool pad_no(const vn_fcb *f) { return (f->formatted & fmt_pad_no) != 0; }

@@ -13,11 +13,12 @@ namespace vn {
 
 // How many characters of the current output record can be stored straight
 // in the window from its position on: those of a sequential record under
-// way (no carriage control due) up to the end of the buffer. 0 when none
+// way (no carriage control due) up to the end of the window. 0 when none
 // can; they then go through put_n_fmt_bytes.
 inline uint32_t fmt_window_space(const vn_fcb *f) {
     if (!f->sequential || f->at_record_start || !f->buffer) return 0;
-    return uint32_t(f->buffer_size - f->buffer_pos);
+    const uint32_t capacity = window_capacity(f);
+    return capacity > f->buffer_pos ? capacity - f->buffer_pos : 0;
 }
 
 // Where the next n characters go when the window has room for all of them;
@@ -60,7 +61,7 @@ int32_t take_fmt_char(statement &s);
 
 // Puts direct or transparent record n in the window for mode 'r' or 'w';
 // the end of the file (reading past the last record) is left pending.
-void place_record(statement &s, int32_t n, uint8_t mode);
+void place_record(statement &s, int64_t n, uint8_t mode);
 
 // Moves the current record's position to column c (from 0).
 void move_to_column(statement &s, int32_t c);
@@ -77,7 +78,7 @@ void put_n_fmt_bytes(statement &s, const void *src, uint32_t n);
 void end_output_record(statement &s);
 void end_input_record(statement &s);
 void set_record(statement &s, int32_t *rec, uint8_t mode);
-void position_record(statement &s, int32_t n, uint8_t mode);
+void position_record(statement &s, int64_t n, uint8_t mode);
 int32_t step_back_byte(statement &s);
 int32_t step_back_chars(statement &s, int32_t n);
 

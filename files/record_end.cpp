@@ -16,7 +16,6 @@ namespace vn {
 namespace {
 
 constexpr uint8_t cr = 13;
-constexpr uint8_t lf = 10;
 
 // Direct records, transparent units and internal files: the record lies
 // in the window, so a move is a change of position.
@@ -27,22 +26,21 @@ void move_in_record(vn_fcb *f, int32_t c) {
     // A transparent record can have begun in an earlier window, which is
     // no longer in the buffer.
     if (bp < 0 || (f->transparent && bp > f->buffer_count)) return;
-    f->buffer_pos = uint16_t(bp);
+    f->buffer_pos = uint32_t(bp);
     f->record_pos = c;
 }
 
-// Steps back over n written characters of the current output record. A
-// line end behind them belongs to the records before: the move stops there
-// rather than let later output overwrite it.
-void step_back_output(statement &s, int32_t n) {
-    for (int32_t i = 0; i < n && s.ok(); ++i) {
-        int32_t b = step_back_byte(s);
-        if (b < 0) return;
-        if (b == cr || b == lf) {
-            get_byte(s);
-            return;
-        }
-    }
+// Steps back over the written characters of the current output record
+// from the position to column c. The bytes before the record's first
+// character belong to the records before, or to its control character
+// (its line ends, form feed or overprint CR, which column 0 stands for
+// without a byte of its own): the move stops at that first character, so
+// that later output overwrites only the record's own characters, whatever
+// bytes they are.
+void step_back_output(statement &s, vn_fcb *f, int32_t c) {
+    const int32_t first = f->carriage_control ? f->control_column : 0;
+    for (int32_t n = f->record_pos - (c > first ? c : first); n > 0 && s.ok(); --n)
+        if (step_back_byte(s) < 0) return;
 }
 
 // Passes over k characters already written, leaving them as they are.
@@ -50,7 +48,8 @@ void pass_written(statement &s, vn_fcb *f, int32_t k) {
     if (f->device != 0 || f->console_read) {
         // What a device has been sent cannot be read back: only the
         // current buffer can be passed over.
-        int32_t step = k < f->buffer_count - f->buffer_pos ? k : f->buffer_count - f->buffer_pos;
+        const int64_t left = int64_t(f->buffer_count) - f->buffer_pos;
+        int64_t step = k < left ? k : left;
         if (step < 0) step = 0;
         take_from_window(*f, uint32_t(step));
         if (f->buffer_pos == f->buffer_size) write_out_and_advance(s, f);
@@ -82,7 +81,7 @@ void move_output(statement &s, vn_fcb *f, int32_t c) {
             return;
         }
         if (f->record_pos > high) f->record_pos = high;
-        step_back_output(s, f->record_pos - c);
+        step_back_output(s, f, c);
         f->last_op = op_write;
         return;
     }
@@ -236,7 +235,7 @@ void end_output_record(statement &s) {
             if (f->record_number > f->file_records) f->file_records = f->record_number;
             f->record_pos = 0;
         } else {
-            position_record(s, f->record_number + 1, 'w');
+            position_record(s, int64_t(f->record_number) + 1, 'w');
         }
     });
 }
@@ -258,7 +257,7 @@ void end_input_record(statement &s) {
                 f->record_pos = 0;
             } else {
                 // Reading past the last direct record is no end of file.
-                place_record(s, f->record_number + 1, 'r');
+                place_record(s, int64_t(f->record_number) + 1, 'r');
                 if (s.pending == record_end::end_of_file) s.fail(st_past_last_record);
                 s.pending = record_end::none;
             }

@@ -14,7 +14,6 @@ namespace vn {
 
 namespace {
 
-
 fmt_pass_mark pass_mark(const statement &s, const vn_fcb *f) {
     return {s.cursor.effects, f->record_pos, f->record_number, f->record_length,
             f->buffer,   f->buffer_pos, f->input_at_eor};
@@ -52,9 +51,11 @@ void move_to(statement &s, int64_t target) {
 
 void put_literal(statement &s, const fmt_item &item) {
     if (s.input) return s.fail(st_fmt_syntax);
-    // An empty literal writes nothing, so it fills no gap either.
-    if (item.text_length == 0) return;
+    // Even an empty literal fills the gap before it. It counts as no
+    // effect: a group of nothing else still stops repeating once the gap
+    // is filled.
     check_position(s);
+    if (item.text_length == 0) return;
     put_n_fmt_bytes(s, item.text, item.text_length);
     ++s.cursor.effects;
 }
@@ -216,7 +217,7 @@ using namespace vn;
 extern "C" {
 
 VN_API void _vn_fmt_initialize(const vn_fmt_ref *format, vn_fmt_descriptor *record) {
-    with_descriptor(stmt, record, [&] { fmt_initialize(stmt, *format, fmt_default_bound); });
+    with_descriptor(stmt, record, [&] { fmt_initialize(stmt, *format, fmt_unbounded); });
 }
 
 VN_API void _vn_fmt_list_process(vn_fmt_descriptor *record) {

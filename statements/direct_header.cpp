@@ -76,7 +76,7 @@ void write_header(statement &s, vn_fcb &f) {
 direct_header read_header_record(statement &s, vn_fcb &f) {
     position_record(s, 0, 'r');
     if (!s.ok()) return {};
-    int32_t n = f.buffer_count - f.buffer_pos;
+    const int32_t n = int32_t(f.buffer_count) - int32_t(f.buffer_pos);
     if (n <= 0) {
         s.fail(st_read_failed);
         return {};

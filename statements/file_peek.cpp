@@ -12,7 +12,7 @@ int32_t peek_file(vn_fcb *f, int32_t offset, uint8_t *area, uint16_t n) {
     if (!f || f->device) return -1;
     if (n == 0) return 0;
     uint8_t *buffer = f->buffer;
-    uint16_t size = f->buffer_size;
+    const uint32_t size = f->buffer_size;
     int32_t file_pos = f->buffer_file_pos;
     uint8_t formatted = f->formatted;
     f->buffer = area;

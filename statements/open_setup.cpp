@@ -27,7 +27,7 @@ bool may_read(const vn_fcb &f) { return f.action == 0 || (f.action & action_read
 // The next transfer starts after the last byte of the file: in the loaded
 // buffer when it holds the whole file, else in an empty window at the end.
 void position_at_end(vn_fcb &f, int32_t size) {
-    if (f.buffer_file_pos == 0 && f.buffer_count == size) {
+    if (f.buffer_file_pos == 0 && int64_t(f.buffer_count) == size) {
         f.buffer_pos = f.buffer_count;
     } else {
         f.buffer_file_pos = size;
@@ -50,7 +50,7 @@ void set_up_transparent(statement &s, const open_request &rq, const open_flags &
     int32_t size = f->file_records;
     // Only a file that fits the buffer is worth loading: of a larger one the
     // first window would not be used.
-    if (size > 0 && size <= f->buffer_size && seek_unit(f, 0, 0) == 0) {
+    if (size > 0 && size <= int64_t(f->buffer_size) && seek_unit(f, 0, 0) == 0) {
         int32_t n = read_unit(f);
         f->buffer_count = uint16_t(n > 0 ? n : 0);
     }
@@ -138,14 +138,12 @@ void set_up_connection(statement &s, const open_request &rq, const open_flags &f
     if (!s.ok() || !f) return;
     // STATUS='SCRATCH' on a device would delete the device's name at CLOSE.
     if (!owns_host_file(*f)) f->scratch = 0;
-    uint32_t size = flags.replace ? 0 : unit_file_size(f);
-    // File offsets are 32-bit signed throughout: a larger file cannot be
-    // positioned in, so it is not connected at all.
-    if (size > uint32_t(INT32_MAX)) {
-        s.fail(st_open_failed);
-        return;
-    }
-    f->file_records = int32_t(size);
+    const uint32_t size = flags.replace ? 0 : unit_file_size(f);
+    // A file larger than the unit's reach is connected all the same, with
+    // the size the unit can reach; only its end cannot be positioned at.
+    const bool beyond_reach = size > uint32_t(max_file_end);
+    if (beyond_reach && flags.append) return s.fail(st_open_failed);
+    f->file_records = beyond_reach ? max_file_end : int32_t(size);
     if (f->transparent) set_up_transparent(s, rq, flags);
     else if (f->direct & direct_access) set_up_direct(s, rq, flags);
     else if (f->unformatted) set_up_unformatted_sequential(s, rq, flags);

@@ -66,7 +66,7 @@ int32_t begin_read(statement &s, int32_t unit, const vn_fmt_ref &format, int32_t
     } else {
         begin_sequential_record(s, f, advance);
     }
-    fmt_initialize(s, format, fmt_default_bound);
+    fmt_initialize(s, format, fmt_unbounded);
     if (s.list_directed) {
         if (f->direct & direct_access) s.fail(st_list_direct);
         else s.last_char = ',';  // the first value reads as if after a separator

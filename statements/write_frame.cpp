@@ -45,6 +45,8 @@ void begin_sequential_record(statement &s, vn_fcb *f, advance_mode advance) {
     f->record_pos = f->prev_nonadvancing && gap > 0 ? gap : 0;
     f->record_length = 0;
     f->tab_origin = f->record_pos;
+    // A continued record's columns count from where this statement starts.
+    f->control_column = 0;
 }
 
 // REC= selects a record that starts at column 1, wherever the unit's last
@@ -75,7 +77,7 @@ int32_t begin_write(statement &s, int32_t unit, const vn_fmt_ref &format, int32_
     else if (rec) s.fail(st_rec_sequential);
     else begin_sequential_record(s, f, advance);
 
-    fmt_initialize(s, format, fmt_default_bound);
+    fmt_initialize(s, format, fmt_unbounded);
     if (s.list_directed && (f->direct & direct_access)) s.fail(st_list_direct);
     if (!s.ok()) return s.status;
 
@@ -144,7 +146,7 @@ void init_internal(statement &s, const vn_internal_file &block) {
     if (count < 1) return s.fail(s.input ? st_end_of_file : st_past_last_record);
     f->file_records = count;
     f->record_length = int32_t(block.record_length);
-    f->buffer_size = uint16_t(block.record_length);
+    f->buffer_size = block.record_length;
     f->buffer = reinterpret_cast<uint8_t *>(block.variable);
     if (!s.input) std::memset(f->buffer, ' ', block.record_length);
     f->record_number = 1;
@@ -152,7 +154,7 @@ void init_internal(statement &s, const vn_internal_file &block) {
     f->record_pos = 0;
     f->tab_origin = 0;
     f->input_at_eor = 0;
-    fmt_initialize(s, block.format, fmt_default_bound);
+    fmt_initialize(s, block.format, fmt_unbounded);
 }
 
 int32_t end_write(statement &s) {

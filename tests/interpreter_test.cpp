@@ -203,6 +203,27 @@ TEST(FormatInterpreter, ScanStopsAtTheBound) {
     }
 }
 
+// A program's format has no length: the scan reads it to its final ')',
+// however far that lies. 500,000 I5 descriptors compile to 1.5 MB.
+TEST(FormatInterpreter, LongFormatIsReadToItsEnd) {
+    constexpr int32_t n = 500000;
+    std::string text = "(";
+    for (int32_t i = 0; i < n; ++i) text += i ? ",I5" : "I5";
+    text += ")";
+    const bytes f = compile(text);
+    std::vector<int32_t> values(n);
+    std::string expected;
+    for (int32_t i = 0; i < n; ++i) {
+        values[size_t(i)] = i % 100000;
+        const std::string digits = std::to_string(values[size_t(i)]);
+        expected += std::string(5 - digits.size(), ' ') + digits;
+    }
+    const outcome o = write_internal(f, uint32_t(expected.size()), {i4(values)});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.text == expected);
+    EXPECT_EQ(o.text.substr(o.text.size() - 10), expected.substr(expected.size() - 10));
+}
+
 // The scan as another statement kind drives it: its own record, the
 // non-data descriptors carried out on the way, the repeat served again.
 TEST(FormatInterpreter, ScanLeavesTheDescriptorInTheCallersRecord) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "support/fcb_setup.h"
 #include "support/open_util.h"
 #include "support/test_util.h"
+#include "support/write_util.h"
 #include "vunowiod/connect.h"
+#include "vunowiod/read.h"
 #include "vunowiod/records.h"
 #include "vunowiod/statement.h"
 
@@ -125,6 +128,56 @@ TEST(Open, RefusedCombinationsLeaveTheUnitNotConnected) {
         else EXPECT_EQ(vn::io.error_fcb, nullptr);
         if (!c.existing.empty()) EXPECT_EQ(vntest::read_file(path), c.existing);
     }
+}
+
+// A file larger than the 2^31 - 1 bytes a unit reaches is connected (a
+// sparse one here); only positioning at its end is refused.
+TEST(Open, FileBeyondTheUnitsReach) {
+    vntest::temp_dir dir;
+    const std::string path = dir.file("big.txt");
+    vntest::write_file(path, "first\r\n");
+    std::filesystem::resize_file(path, uint64_t(INT32_MAX) + 100);
+    open_args a;
+    a.file = path;
+    ASSERT_EQ(run_open(10, a), 0);
+    EXPECT_EQ(unit_fcb(10)->file_records, INT32_MAX);
+    const vntest::bytes fmt = vntest::compile("(A)");
+    char first[5] = {};
+    EXPECT_EQ(_vn_intzf(10, fmt.data(), 1, nullptr, 0, 0), 0);
+    EXPECT_EQ(_vn_inchr(first, 5, 1), 0);
+    EXPECT_EQ(_vn_indnf(), 0);
+    EXPECT_EQ(std::string(first, 5), "first");
+    EXPECT_EQ(run_close(10), 0);
+    a.position = "APPEND";
+    EXPECT_EQ(run_open(10, a), vn::st_open_failed);
+    EXPECT_EQ(unit_fcb(10), nullptr);
+    EXPECT_EQ(std::filesystem::file_size(path), uint64_t(INT32_MAX) + 100);
+}
+
+// Reading such a file stops at the end of reach: the bytes before it are
+// read, and a record that goes on past it is refused.
+TEST(Open, ReadStopsAtTheEndOfReach) {
+    vntest::temp_dir dir;
+    const std::string path = dir.file("big.txt");
+    vntest::write_file(path, "");
+    std::filesystem::resize_file(path, uint64_t(INT32_MAX) + 100);
+    {
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(std::streamoff(INT32_MAX) - 3);
+        out.write("xyzmore", 7);
+    }
+    ASSERT_EQ(run_open(10, {.file = path}), 0);
+    // The window placed just before the end of reach, as a long read would leave it.
+    vn_fcb *f = unit_fcb(10);
+    f->buffer_file_pos = INT32_MAX - 3;
+    f->buffer_count = f->buffer_pos = 0;
+    const vntest::bytes fmt = vntest::compile("(A5)");
+    char got[5] = {'#', '#', '#', '#', '#'};
+    EXPECT_EQ(_vn_intzf(10, fmt.data(), 1, nullptr, 0, 0), 0);
+    EXPECT_EQ(_vn_inchr(got, 5, 1), vn::st_read_failed);
+    EXPECT_EQ(_vn_indnf(), vn::st_read_failed);
+    EXPECT_EQ(f->buffer_file_pos, INT32_MAX);
+    EXPECT_EQ(run_close(10), 0);
 }
 
 TEST(Open, StatementInProgress) {

@@ -548,6 +548,23 @@ TEST(InternalRead, ScalarAndArrayVariables) {
     EXPECT_EQ(std::string(c, 6), "abcd  ");
 }
 
+// Columns after 65535 of a long element are read from where the format
+// puts them.
+TEST(InternalRead, RecordBeyondSixteenBits) {
+    std::string line(70000, 'h');
+    line.replace(65661, 3, "xyz");
+    line.replace(65564, 3, "abc");
+    std::string half(32767, ' ');
+    char first[3], second[3];
+    const read_outcome o =
+        read_internal("(A32767,A32767,TR127,A3,TL100,A3)", {line},
+                      {in_chars(half.data(), 32767), in_chars(half.data(), 32767), in_chars(first, 3),
+                       in_chars(second, 3)});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(std::string(first, 3), "xyz");
+    EXPECT_EQ(std::string(second, 3), "abc");
+}
+
 TEST(InternalRead, PastTheLastElementIsEndOfFile) {
     char c[3][2] = {{'#', '#'}, {'#', '#'}, {'#', '#'}};
     const read_outcome o = read_internal("(A)", {"ab", "cd"},

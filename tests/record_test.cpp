@@ -277,6 +277,12 @@ TEST(Record, ColumnMovesOnADiskFile) {
         // Column 0 of a FORTRAN record holds the control character, which
         // is not in the file: the move stops at column 1, before the line end.
         {"left to the control column", 1, 1024, {text(" ABC"), to(0), text("x")}, "\r\nxBC\r\n"},
+        // The move stops at the record's first data character, whatever
+        // bytes its control character wrote before it.
+        {"left past a form feed", 1, 1024, {text("1ABC"), to(0), text("x")}, "\r\n\fxBC\r\n"},
+        {"left past an overprint", 1, 1024, {text("+ABC"), to(0), text("x")}, "\rxBC\r\n"},
+        {"left over a line feed in the data", 0, 1024, {text("AB\nCD"), to(0), text("x")},
+         "xB\nCD\r\n"},
     };
     for (const move_case &c : cases) {
         SCOPED_TRACE(c.what);

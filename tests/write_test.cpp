@@ -4,6 +4,10 @@
 // '\' mark by carriage control, and the internal-file unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,8 @@ TEST(FormattedWrite, RecordsOnAFile) {
         {"the record keeps what was written before a failure", "('abc',F5.1)", {i4({1})},
          "abc\r\n", vn::st_edit_type},
         {"an empty item list writes an empty record", "()", {}, "\r\n", 0},
+        {"an empty literal still fills the gap before it", "(I5,10X,'')", {i4({1})},
+         "    1          \r\n", 0},
     };
     for (const file_case &c : cases) {
         SCOPED_TRACE(c.name + ": " + c.format);
@@ -358,6 +364,111 @@ TEST(FormattedWrite, InternalFileRecords) {
     // A failed statement leaves the unit away from column 1; the next starts there.
     EXPECT_EQ(write_internal("('ab',/,'cd')", 2, {}, 1).status, vn::st_past_last_record);
     EXPECT_EQ(write_internal("('abc',TL3,'X')", 3, {}).text, "Xbc");
+}
+
+// A unit reaches 2^31 - 1 bytes of its file. The files here are sparse:
+// made that large by resizing, not by writing.
+constexpr uint64_t reach = 0x7FFFFFFF;
+
+// The size of the file at path and its last n bytes.
+std::pair<uint64_t, std::string> file_tail(const std::string &path, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const uint64_t size = uint64_t(in.tellg());
+    std::string tail(n, '\0');
+    in.seekg(std::streamoff(size - n));
+    in.read(tail.data(), std::streamsize(n));
+    return {size, tail};
+}
+
+// Records appended up to the end of reach are written; the one that would
+// pass it is refused before any byte of it reaches the file, and the
+// bytes before it stay.
+TEST(FormattedWrite, SequentialAppendStopsAtTheEndOfReach) {
+    temp_dir dir;
+    const std::string path = dir.file("big.txt");
+    write_file(path, "first\r\n");
+    std::filesystem::resize_file(path, reach - 10);
+    set_options(0, 4096);
+    open_args a;
+    a.file = path;
+    a.position = "APPEND";
+    ASSERT_EQ(run_open(unit, a), 0);
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"abcdefgh"})}).status, 0);
+    EXPECT_EQ(write_unit(unit, "(A)", {chr({"x"})}).status, vn::st_write_failed);
+    EXPECT_EQ(run_close(unit), 0);
+    EXPECT_EQ(file_tail(path, 10), std::make_pair(reach, std::string("abcdefgh\r\n")));
+}
+
+// Direct records end within reach or are not written; the connection stays
+// usable after the refusal, and no record number passes 2^31 - 1. The
+// option block is a program's: one per test.
+void direct_records_at_the_end_of_reach(int32_t headerless) {
+    temp_dir dir;
+    const std::string path = dir.file("big.dat");
+    set_options(headerless, 4096);
+    open_args a;
+    a.file = path;
+    a.access = "DIRECT";
+    a.form = "FORMATTED";
+    a.recl = 1;
+    ASSERT_EQ(run_open(unit, a), 0);
+    int32_t rec = 1;
+    ASSERT_EQ(write_unit(unit, "('a')", {}, nullptr, &rec).status, 0);
+    ASSERT_EQ(run_close(unit), 0);
+    std::filesystem::resize_file(path, reach - 1);
+    ASSERT_EQ(run_open(unit, a), 0);
+    // The last record within reach ends at offset 2^31 - 1.
+    rec = int32_t(reach - 1) + headerless;
+    EXPECT_EQ(write_unit(unit, "('y')", {}, nullptr, &rec).status, 0);
+    rec = int32_t(reach);
+    EXPECT_EQ(write_unit(unit, "('z')", {}, nullptr, &rec).status,
+              headerless ? 0 : vn::st_write_failed);
+    // The record after 2^31 - 1 has no number.
+    EXPECT_EQ(write_unit(unit, "('q',/,'r')", {}, nullptr, &rec).status, vn::st_write_failed);
+    rec = 2;
+    EXPECT_EQ(write_unit(unit, "('b')", {}, nullptr, &rec).status, 0);
+    EXPECT_EQ(run_close(unit), 0);
+    EXPECT_EQ(file_tail(path, 1), std::make_pair(reach, std::string(headerless ? "q" : "y")));
+}
+
+TEST(FormattedWrite, DirectRecordsStopAtTheEndOfReach) { direct_records_at_the_end_of_reach(0); }
+TEST(FormattedWrite, HeaderlessDirectRecordsStopAtTheEndOfReach) { direct_records_at_the_end_of_reach(1); }
+
+// Records longer than 65535 characters: every column move and field after
+// column 65535 lands where the format puts it. Two fields of 32767 fill the
+// first 65534 columns; then each text goes to its offset.
+TEST(FormattedWrite, InternalRecordBeyondSixteenBits) {
+    struct placed {
+        size_t offset;
+        std::string text;
+    };
+    struct long_case {
+        std::string format;
+        std::vector<placed> texts;
+    };
+    const std::vector<long_case> cases = {
+        {"(A32767,A32767,TR127,A3)", {{65661, "xyz"}}},
+        {"(A32767,A32767,TR127,A3,TL100,A3)", {{65661, "xyz"}, {65564, "abc"}}},
+        {"(A32767,A32767,TR127,TR127,TR127,X,A3)", {{65916, "xyz"}}},
+        {"(A32767,A32767,A3,A3)", {{65534, "xyz"}, {65537, "abc"}}},
+        {"(A32767,A32767,A3,T32000,A3)", {{65534, "xyz"}, {31999, "abc"}}},
+    };
+    constexpr uint32_t length = 70000;
+    const std::string half(32767, 'h');
+    for (const long_case &c : cases) {
+        SCOPED_TRACE(c.format);
+        std::vector<item> items = {chr({half}), chr({half})};
+        std::string expected = half + half + std::string(length - 2 * half.size(), ' ');
+        for (const placed &p : c.texts) {
+            items.push_back(chr({p.text}));
+            expected.replace(p.offset, p.text.size(), p.text);
+        }
+        const outcome o = write_internal(c.format, length, items);
+        EXPECT_EQ(o.status, 0);
+        const auto differs = std::mismatch(o.text.begin(), o.text.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(o.text == expected) << "first difference at " << (differs.first - o.text.begin());
+    }
 }
 
 TEST(FormattedWrite, InternalFileUnit) {

@@ -29,7 +29,7 @@ void skip_bytes(statement &s, vn_fcb *f, uint32_t n) {
             continue;
         }
         const uint32_t k = avail < n ? avail : n;
-        f->buffer_pos = uint16_t(f->buffer_pos + k);
+        f->buffer_pos += k;
         f->record_pos += int32_t(k);
         n -= k;
     }
