@@ -5,12 +5,8 @@
 
 #include "host/host.h"
 #include "support/heap.h"
+#include "support/heap_sanitizer.h"
 #include "vunowiod/heap.h"
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace vn {
 
@@ -22,21 +18,6 @@ constexpr uint32_t max_request = heap_max_request;
 constexpr size_t max_kept_surplus = 32;       // a larger surplus becomes a free block
 constexpr size_t arena_granule = 4096;
 constexpr size_t arena_seed = 0x80000;        // doubled by the first arena: 1 MiB
-
-// The sanitizer cannot see inside arenas, so the heap keeps everything
-// poisoned except the n bytes of each handed-out block, and opens a header
-// only for the one access that reads or writes it. The leak checker skips
-// poisoned memory, where the ring links are, so it is told to leave the
-// arenas (which live to the end of the process) alone.
-#ifdef __SANITIZE_ADDRESS__
-inline void poison(const void *p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
-inline void unpoison(const void *p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
-inline void keep_arena(const void *m) { __lsan_ignore_object(m); }
-#else
-[[gnu::always_inline]] inline void poison(const void *, size_t) {}
-[[gnu::always_inline]] inline void unpoison(const void *, size_t) {}
-[[gnu::always_inline]] inline void keep_arena(const void *) {}
-#endif
 
 template <typename T>
 void store(block *b, T block::*field, T v) {
@@ -159,7 +140,7 @@ block *add_arena(size_t s) {
         host::heap_free(m);
         return nullptr;
     }
-    keep_arena(m);
+    keep_for_process(m);
     poison(m, heap.arena_size);
     return static_cast<block *>(m);
 }
