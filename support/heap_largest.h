@@ -76,20 +76,17 @@ struct largest_tree {
     }
 
 private:
-    // Four lanes at a time: the compiler keeps them in vector registers
-    // where the host has them.
-    using lanes = uint32_t __attribute__((vector_size(16)));
+    // Four entries at a time: the compiler keeps them in vector registers
+    // where the host has them. A group starts on a line, so every four
+    // entries are aligned as the lanes are.
+    using lanes = uint32_t __attribute__((vector_size(16), may_alias));
 
-    static lanes load(const uint32_t *p) {
-        lanes v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
-    }
+    static const lanes &four(const uint32_t *p) { return *reinterpret_cast<const lanes *>(p); }
 
     static uint32_t largest_of(const uint32_t *group) {
-        lanes m = load(group);
+        lanes m = four(group);
         for (uint32_t i = 4; i < fan; i += 4) {
-            lanes x = load(group + i);
+            lanes x = four(group + i);
             m = x > m ? x : m;
         }
         uint32_t best = 0;
@@ -102,7 +99,7 @@ private:
         lanes bits = {0, 0, 0, 0};
         for (uint32_t i = 0; i < fan; i += 4) {
             lanes weight = {1u << i, 2u << i, 4u << i, 8u << i};
-            bits |= (load(group + i) >= v) & weight;
+            bits |= (four(group + i) >= v) & weight;
         }
         return bits[0] | bits[1] | bits[2] | bits[3];
     }
