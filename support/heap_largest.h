@@ -70,7 +70,7 @@ struct largest_tree {
         uint32_t w = 0;
         for (uint32_t k = levels - 1; k-- > 0;) {
             const uint32_t *group = level[k] + w * fan;
-            w = w * fan + uint32_t(__builtin_ctz(at_least(group, v)));
+            w = w * fan + first_in(group, v);
         }
         return w;
     }
@@ -94,14 +94,12 @@ private:
         return best;
     }
 
-    // Bit i set when entry i of the group is at least v.
-    static uint32_t at_least(const uint32_t *group, uint32_t v) {
-        lanes bits = {0, 0, 0, 0};
-        for (uint32_t i = 0; i < fan; i += 4) {
-            lanes weight = {1u << i, 2u << i, 4u << i, 8u << i};
-            bits |= (four(group + i) >= v) & weight;
-        }
-        return bits[0] | bits[1] | bits[2] | bits[3];
+    // The first entry of the group that is at least v, which the caller
+    // knows to be there.
+    static uint32_t first_in(const uint32_t *group, uint32_t v) {
+        uint32_t i = 0;
+        while (group[i] < v) ++i;
+        return i;
     }
 };
 
