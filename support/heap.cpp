@@ -8,7 +8,6 @@
 #include "support/heap_sanitizer.h"
 #include "vunowiod/heap.h"
 
-
 namespace vn {
 
 namespace {
@@ -19,7 +18,6 @@ constexpr uint32_t max_request = heap_max_request;
 constexpr size_t max_kept_surplus = 32;       // a larger surplus becomes a free block
 constexpr size_t arena_granule = 4096;
 constexpr size_t arena_seed = 0x80000;        // doubled by the first arena: 1 MiB
-
 
 template <typename T>
 void store(block *b, T block::*field, T v) {
@@ -142,7 +140,7 @@ block *add_arena(size_t s) {
         host::heap_free(m);
         return nullptr;
     }
-    keep_arena(m);
+    keep_for_process(m);
     poison(m, heap.arena_size);
     return static_cast<block *>(m);
 }

@@ -195,7 +195,7 @@ bool grow_table(heap_index &ix) {
     uint32_t capacity = ix.capacity ? 2 * ix.capacity : 8;
     void *m = host::heap_alloc(capacity * sizeof(heap_arena *));
     if (!m) return false;
-    keep_arena(m);
+    keep_for_process(m);
     heap_arena **table = static_cast<heap_arena **>(m);
     if (ix.count) std::memcpy(table, ix.arenas, ix.count * sizeof(heap_arena *));
     if (ix.arenas) host::heap_free(ix.arenas);
@@ -216,7 +216,7 @@ bool index_add_arena(heap_index &ix, uintptr_t base, size_t size) {
     if (ix.count == ix.capacity && !grow_table(ix)) return false;
     void *m = host::heap_alloc_zeroed(bytes);
     if (!m) return false;
-    keep_arena(m);
+    keep_for_process(m);
 
     heap_arena *r = static_cast<heap_arena *>(m);
     r->base = base;
