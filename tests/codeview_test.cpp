@@ -1,0 +1,149 @@
+// The CodeView reader on module files made byte by byte: exact and nearest
+// public symbols, the segment and type filters, both signatures, and files
+// that are cut short, point past their end or give sizes that overflow,
+// which yield no name and never a read outside the file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "errors/codeview.h"
+#include "errors/module_reader.h"
+#include "support/module_image.h"
+#include "support/test_util.h"
+
+namespace {
+
+using vn::name_match;
+using vntest::codeview_module;
+using vntest::pe_image;
+using vntest::public_symbol;
+
+struct lookup_result {
+    bool directory;
+    name_match match;
+    std::string name;
+};
+
+lookup_result look_up(const pe_image &m, uint32_t offset) {
+    vntest::temp_dir dir;
+    std::string path = dir.file("module.exe");
+    vntest::write_file(path, m.bytes);
+    static vn::module_reader r;
+    lookup_result out{false, name_match::none, ""};
+    if (vn::open_module(r, path.c_str())) {
+        vn::codeview_directory d;
+        out.directory = vn::find_codeview(r, d);
+        vn::routine_name name;
+        if (out.directory) out.match = vn::lookup_public(r, d, offset, name);
+        if (out.match != name_match::none) out.name.assign(name.text, name.length);
+    }
+    vn::close_module(r);
+    return out;
+}
+
+const std::vector<public_symbol> routines = {
+    {0x10, 1, 0, "_vn_main"}, {0x40, 1, 0, "INNER"}, {0x80, 1, 0, "OUTER"},
+    {0x60, 2, 0, "DATA_WORD"}, {0x70, 1, 5, "TYPED"}, {0x40, 1, 0, "INNER_TOO"},
+};
+
+struct lookup_case {
+    const char *what;
+    uint32_t offset;
+    name_match match;
+    const char *name;
+};
+
+TEST(CodeView, PublicSymbolsByOffset) {
+    const lookup_case cases[] = {
+        {"exact, the first of equal offsets", 0x40, name_match::exact, "INNER"},
+        {"exact at the start", 0x10, name_match::exact, "_vn_main"},
+        {"3 bytes past a routine", 0x43, name_match::nearest, "INNER_TOO"},
+        {"past the last", 0x200, name_match::nearest, "OUTER"},
+        {"segment 2 is not code", 0x60, name_match::nearest, "INNER_TOO"},
+        {"a typed symbol is not a routine", 0x70, name_match::nearest, "INNER_TOO"},
+        {"before every symbol", 0x08, name_match::none, ""},
+    };
+    for (const lookup_case &c : cases) {
+        lookup_result r = look_up(codeview_module(routines), c.offset);
+        EXPECT_TRUE(r.directory) << c.what;
+        EXPECT_EQ(r.match, c.match) << c.what;
+        EXPECT_EQ(r.name, c.name) << c.what;
+    }
+}
+
+TEST(CodeView, BothSignaturesOnly) {
+    const std::pair<const char *, bool> cases[] = {{"NB09", true}, {"NB05", true}, {"NB08", false}, {"RSDS", false}};
+    for (const auto &[signature, known] : cases) {
+        lookup_result r = look_up(codeview_module(routines, signature), 0x80);
+        EXPECT_EQ(r.directory, known) << signature;
+        EXPECT_EQ(r.name, known ? "OUTER" : "") << signature;
+    }
+}
+
+// A symbol at offset 0 is below any later offset: it is the nearest one.
+TEST(CodeView, SymbolAtOffsetZero) {
+    lookup_result r = look_up(codeview_module({{0, 1, 0, "START"}}), 5);
+    EXPECT_EQ(r.match, name_match::nearest);
+    EXPECT_EQ(r.name, "START");
+}
+
+struct damage_case {
+    const char *what;
+    std::function<void(pe_image &)> damage;
+};
+
+TEST(CodeView, DamagedFilesGiveNoName) {
+    constexpr uint32_t dir = vntest::codeview_at + vntest::cv_directory_offset;
+    constexpr uint32_t publics = vntest::codeview_at + vntest::publics_offset;
+    const damage_case no_directory[] = {
+        {"empty", [](pe_image &m) { m.bytes.clear(); }},
+        {"cut in the PE header", [](pe_image &m) { m.bytes.resize(vntest::pe_at + 100); }},
+        {"cut in the section table", [](pe_image &m) { m.bytes.resize(vntest::sections_at + 50); }},
+        {"cut in the debug directory", [](pe_image &m) { m.bytes.resize(vntest::debug_directory_at + 20); }},
+        {"cut in the signature", [](pe_image &m) { m.bytes.resize(vntest::codeview_at + 2); }},
+        {"PE header past the end", [](pe_image &m) { m.u32(60, 0xFFFFFFF0); }},
+        {"no section at the debug address", [](pe_image &m) { m.u32(vntest::sections_at + 52, 0x5000); }},
+        {"debug section without raw data", [](pe_image &m) { m.u32(vntest::sections_at + 60, 0); }},
+        {"debug directory of size 0", [](pe_image &m) { m.u32(vntest::pe_at + 172, 0); }},
+        {"no CodeView entry", [](pe_image &m) { m.u32(vntest::debug_directory_at + 12, 4); }},
+        {"CodeView data past the end", [](pe_image &m) { m.u32(vntest::debug_directory_at + 24, 0x7FFFFFF0); }},
+        {"CodeView data past 4 GiB", [](pe_image &m) { m.u32(vntest::debug_directory_at + 24, 0xFFFFFFFF); }},
+        {"directory past the end", [](pe_image &m) { m.u32(vntest::codeview_at + 4, 0xFFFFFF00); }},
+        {"65535 sections", [](pe_image &m) { m.u16(vntest::pe_at + 6, 0xFFFF); m.u32(vntest::sections_at + 52, 0x5000); }},
+    };
+    for (const damage_case &c : no_directory) {
+        pe_image m = codeview_module(routines);
+        c.damage(m);
+        lookup_result r = look_up(m, 0x40);
+        EXPECT_FALSE(r.directory) << c.what;
+        EXPECT_EQ(r.match, name_match::none) << c.what;
+    }
+    const damage_case no_name[] = {
+        {"cut in the publics", [](pe_image &m) { m.bytes.resize(publics + 20); }},
+        {"subsection past the end", [](pe_image &m) { m.u32(dir + 32, 0xFFFFFFF0); }},
+        {"subsection size past the end", [](pe_image &m) { m.u32(dir + 36, 0xFFFFFFFF); }},
+        {"2^32-1 directory entries", [](pe_image &m) { m.u32(dir + 4, 0xFFFFFFFF); }},
+        {"a name past the end", [](pe_image &m) { m.u8(publics + 4 + 12, 0xFF); m.bytes.resize(publics + 40); }},
+    };
+    for (const damage_case &c : no_name) {
+        pe_image m = codeview_module(routines);
+        c.damage(m);
+        // Not exact: a reader that stopped at a match would not reach the damage.
+        lookup_result r = look_up(m, 0x43);
+        EXPECT_TRUE(r.directory) << c.what;
+        EXPECT_EQ(r.match, name_match::none) << c.what;
+        EXPECT_EQ(r.name, "") << c.what;
+    }
+}
+
+TEST(CodeView, MissingFileIsNotOpened) {
+    vn::module_reader r;
+    EXPECT_FALSE(vn::open_module(r, "no such module.exe"));
+    EXPECT_EQ(r.state, vn::module_file_state::failed);
+    vn::close_module(r);
+    EXPECT_EQ(r.state, vn::module_file_state::closed);
+}
+
+} // namespace
