@@ -52,6 +52,14 @@ void compose_address(line_composer &c, uintptr_t t) {
     compose_plain(c, text, n);
 }
 
+// Each line of the traceback is wrapped by itself: what the composer holds
+// goes out before the line end, so that the width counts from the line's start.
+void new_line(line_composer &c) {
+    compose_flush(c);
+    compose_plain(c, "\r\n", 2);
+    compose_flush(c);
+}
+
 void compose_map_hint(walk &w, uintptr_t t) {
     compose_text(w.c, map_file_hint);
     compose_text(w.c, w.reader.path);
@@ -94,12 +102,12 @@ bool trace_routine(walk &w, uintptr_t t) {
     if (open_module(w.reader, path)) found = lookup(w.reader, t - e.base, name);
     if (!found.readable) {
         if (!line_given) {
-            compose_plain(w.c, "\r\n", 2);
+            new_line(w.c);
             compose_map_hint(w, t);
         }
         go_on = false;
     } else if (t != 0 && t - e.base > least_offset) {
-        compose_plain(w.c, "\r\n", 2);
+        new_line(w.c);
         if (found.match == name_match::none) {
             if (!line_given) compose_map_hint(w, t);
             go_on = false;
