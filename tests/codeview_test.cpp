@@ -92,47 +92,39 @@ TEST(CodeView, SymbolAtOffsetZero) {
 struct damage_case {
     const char *what;
     std::function<void(pe_image &)> damage;
+    bool directory;  // the damage lies past the directory
 };
 
 TEST(CodeView, DamagedFilesGiveNoName) {
     constexpr uint32_t dir = vntest::codeview_at + vntest::cv_directory_offset;
     constexpr uint32_t publics = vntest::codeview_at + vntest::publics_offset;
-    const damage_case no_directory[] = {
-        {"empty", [](pe_image &m) { m.bytes.clear(); }},
-        {"cut in the PE header", [](pe_image &m) { m.bytes.resize(vntest::pe_at + 100); }},
-        {"cut in the section table", [](pe_image &m) { m.bytes.resize(vntest::sections_at + 50); }},
-        {"cut in the debug directory", [](pe_image &m) { m.bytes.resize(vntest::debug_directory_at + 20); }},
-        {"cut in the signature", [](pe_image &m) { m.bytes.resize(vntest::codeview_at + 2); }},
-        {"PE header past the end", [](pe_image &m) { m.u32(60, 0xFFFFFFF0); }},
-        {"no section at the debug address", [](pe_image &m) { m.u32(vntest::sections_at + 52, 0x5000); }},
-        {"debug section without raw data", [](pe_image &m) { m.u32(vntest::sections_at + 60, 0); }},
-        {"debug directory of size 0", [](pe_image &m) { m.u32(vntest::pe_at + 172, 0); }},
-        {"no CodeView entry", [](pe_image &m) { m.u32(vntest::debug_directory_at + 12, 4); }},
-        {"CodeView data past the end", [](pe_image &m) { m.u32(vntest::debug_directory_at + 24, 0x7FFFFFF0); }},
-        {"CodeView data past 4 GiB", [](pe_image &m) { m.u32(vntest::debug_directory_at + 24, 0xFFFFFFFF); }},
-        {"directory past the end", [](pe_image &m) { m.u32(vntest::codeview_at + 4, 0xFFFFFF00); }},
-        {"65535 sections", [](pe_image &m) { m.u16(vntest::pe_at + 6, 0xFFFF); m.u32(vntest::sections_at + 52, 0x5000); }},
+    const damage_case cases[] = {
+        {"empty", [](pe_image &m) { m.bytes.clear(); }, false},
+        {"cut in the PE header", [](pe_image &m) { m.bytes.resize(vntest::pe_at + 100); }, false},
+        {"cut in the section table", [](pe_image &m) { m.bytes.resize(vntest::sections_at + 50); }, false},
+        {"cut in the debug directory", [](pe_image &m) { m.bytes.resize(vntest::debug_directory_at + 20); }, false},
+        {"cut in the signature", [](pe_image &m) { m.bytes.resize(vntest::codeview_at + 2); }, false},
+        {"PE header past the end", [](pe_image &m) { m.u32(60, 0xFFFFFFF0); }, false},
+        {"no section at the debug address", [](pe_image &m) { m.u32(vntest::sections_at + 52, 0x5000); }, false},
+        {"debug section without raw data", [](pe_image &m) { m.u32(vntest::sections_at + 60, 0); }, false},
+        {"debug directory of size 0", [](pe_image &m) { m.u32(vntest::pe_at + 172, 0); }, false},
+        {"no CodeView entry", [](pe_image &m) { m.u32(vntest::debug_directory_at + 12, 4); }, false},
+        {"CodeView data past the end", [](pe_image &m) { m.u32(vntest::debug_directory_at + 24, 0x7FFFFFF0); }, false},
+        {"CodeView data past 4 GiB", [](pe_image &m) { m.u32(vntest::debug_directory_at + 24, 0xFFFFFFFF); }, false},
+        {"directory past the end", [](pe_image &m) { m.u32(vntest::codeview_at + 4, 0xFFFFFF00); }, false},
+        {"65535 sections", [](pe_image &m) { m.u16(vntest::pe_at + 6, 0xFFFF); m.u32(vntest::sections_at + 52, 0x5000); }, false},
+        {"cut in the publics", [](pe_image &m) { m.bytes.resize(publics + 20); }, true},
+        {"subsection past the end", [](pe_image &m) { m.u32(dir + 32, 0xFFFFFFF0); }, true},
+        {"subsection size past the end", [](pe_image &m) { m.u32(dir + 36, 0xFFFFFFFF); }, true},
+        {"2^32-1 directory entries", [](pe_image &m) { m.u32(dir + 4, 0xFFFFFFFF); }, true},
+        {"a name past the end", [](pe_image &m) { m.u8(publics + 4 + 12, 0xFF); m.bytes.resize(publics + 40); }, true},
     };
-    for (const damage_case &c : no_directory) {
-        pe_image m = codeview_module(routines);
-        c.damage(m);
-        lookup_result r = look_up(m, 0x40);
-        EXPECT_FALSE(r.directory) << c.what;
-        EXPECT_EQ(r.match, name_match::none) << c.what;
-    }
-    const damage_case no_name[] = {
-        {"cut in the publics", [](pe_image &m) { m.bytes.resize(publics + 20); }},
-        {"subsection past the end", [](pe_image &m) { m.u32(dir + 32, 0xFFFFFFF0); }},
-        {"subsection size past the end", [](pe_image &m) { m.u32(dir + 36, 0xFFFFFFFF); }},
-        {"2^32-1 directory entries", [](pe_image &m) { m.u32(dir + 4, 0xFFFFFFFF); }},
-        {"a name past the end", [](pe_image &m) { m.u8(publics + 4 + 12, 0xFF); m.bytes.resize(publics + 40); }},
-    };
-    for (const damage_case &c : no_name) {
+    for (const damage_case &c : cases) {
         pe_image m = codeview_module(routines);
         c.damage(m);
         // Not exact: a reader that stopped at a match would not reach the damage.
         lookup_result r = look_up(m, 0x43);
-        EXPECT_TRUE(r.directory) << c.what;
+        EXPECT_EQ(r.directory, c.directory) << c.what;
         EXPECT_EQ(r.match, name_match::none) << c.what;
         EXPECT_EQ(r.name, "") << c.what;
     }

@@ -137,11 +137,13 @@ walk_result run_walk(walk_mode mode, const char *announce) {
     return {r, uintptr_t(std::stoull(vntest::read_file(dir.file("routine_address"))))};
 }
 
-// The line of a module without names, as the report's 79 columns cut it.
-std::string map_file_line(const std::string &path, uintptr_t a) {
+// The line of a module without names as the last line of a report: with
+// the closing ".\r\n" it reaches 79 columns, and is cut at its last blank.
+std::string map_file_last_line(const std::string &path, uintptr_t a) {
     char address[24];
     std::snprintf(address, sizeof address, "%08" PRIXPTR, a);
     std::string line = "Try locating a routine in the .MAP file for " + path + " which contains address " + address;
+    line += ".\r\n";
     if (line.size() >= 79) line.insert(line.rfind(' ', 79 - 1), "\r\n");
     return line;
 }
@@ -173,7 +175,7 @@ TEST(Traceback, RealWalks) {
         {"a site without a frame: the nearest name", unframed_error, registered,
          bound_text + "\r\n" + first_prefix + nearest_prefix + "TB_INNER" + unframed_tail},
         {"a module without a file: where to look the address up", frame_only_error, fileless,
-         bound_text + "\r\n" + child_address + ".\r\n"},
+         bound_text + "\r\n" + child_address},
         {"a module without a file and a line given: no line for it", located_error, fileless,
          located_head + ".\r\n"},
     };
@@ -181,7 +183,7 @@ TEST(Traceback, RealWalks) {
         walk_result r = run_walk(c.mode, c.announce);
         std::string expected = c.expected;
         size_t at = expected.find(child_address);
-        if (at != std::string::npos) expected.replace(at, 1, map_file_line("", r.routine_address));
+        if (at != std::string::npos) expected.replace(at, 1, map_file_last_line("", r.routine_address));
         EXPECT_EQ(r.run.code, 4) << c.what;
         EXPECT_EQ(r.run.out, expected) << c.what;
     }
