@@ -37,11 +37,14 @@ void set_up() {
                                                      vn::host::file_disposition::must_exist, false);
     vn::io.std_out = sink.h;
     // A unit in error with a long name, for the FILE= and RECORD= parts.
-    alignas(vn_fcb) static char storage[sizeof(vn_fcb) + 300];
-    unit_in_error = reinterpret_cast<vn_fcb *>(storage);
+    static vn_fcb unit{};
+    unit_in_error = &unit;
     unit_in_error->unit = 10;
     unit_in_error->record_number = 12;
     unit_in_error->fcb_size = vn::fcb_fixed_size + 200;
+    // The name is a block of its own.
+    static char name[vn::name_block_bytes(vn::fcb_fixed_size + 200)];
+    unit_in_error->name = name;
     for (int i = 0; i < 200; ++i) unit_in_error->name[i] = char('a' + i % 26);
     unit_in_error->name_length = 200;
 }
