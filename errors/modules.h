@@ -13,12 +13,13 @@ struct module_table {
 };
 extern module_table modules;
 
-// The module whose code holds address t: of the bases below t, the
-// greatest (the later one of equal bases); false when there is none.
 struct module_entry {
     uintptr_t handle;
     uintptr_t base;
 };
+
+// The module whose code holds address t: of the bases below t, the
+// greatest (the later one of equal bases); false when there is none.
 bool module_of(const module_table &m, uintptr_t t, module_entry &found);
 
 // Frees both arrays, just before the process ends.

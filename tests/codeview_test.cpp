@@ -1,7 +1,8 @@
-// The CodeView reader on module files made byte by byte: exact and nearest
-// public symbols, the segment and type filters, both signatures, and files
-// that are cut short, point past their end or give sizes that overflow,
-// which yield no name and never a read outside the file.
+// The module readers on module files made byte by byte. CodeView: exact
+// and nearest public symbols, the segment and type filters, both
+// signatures, and files that are cut short, point past their end or give
+// sizes that overflow, which yield no name and never a read outside the
+// file. ELF: function symbols of both classes and both tables.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "errors/codeview.h"
+#include "errors/elf_symbols.h"
 #include "errors/module_reader.h"
 #include "support/module_image.h"
 #include "support/test_util.h"
@@ -26,19 +28,24 @@ struct lookup_result {
     std::string name;
 };
 
-lookup_result look_up(const pe_image &m, uint32_t offset) {
+// Looks offset up in the made file as the walk does: ELF symbols in an ELF
+// file, else CodeView publics ("directory": the file has names to read).
+lookup_result look_up(const pe_image &m, uint64_t offset) {
     vntest::temp_dir dir;
     std::string path = dir.file("module.exe");
     vntest::write_file(path, m.bytes);
     static vn::module_reader r;
     lookup_result out{false, name_match::none, ""};
-    if (vn::open_module(r, path.c_str())) {
+    vn::routine_name name;
+    if (vn::open_module(r, path.c_str()) && vn::is_elf(r)) {
+        out.directory = true;
+        out.match = vn::lookup_elf_symbol(r, offset, name);
+    } else if (vn::reader_ok(r)) {
         vn::codeview_directory d;
         out.directory = vn::find_codeview(r, d);
-        vn::routine_name name;
         if (out.directory) out.match = vn::lookup_public(r, d, offset, name);
-        if (out.match != name_match::none) out.name.assign(name.text, name.length);
     }
+    if (out.match != name_match::none) out.name.assign(name.text, name.length);
     vn::close_module(r);
     return out;
 }
@@ -125,6 +132,46 @@ TEST(CodeView, DamagedFilesGiveNoName) {
         // Not exact: a reader that stopped at a match would not reach the damage.
         lookup_result r = look_up(m, 0x43);
         EXPECT_EQ(r.directory, c.directory) << c.what;
+        EXPECT_EQ(r.match, name_match::none) << c.what;
+        EXPECT_EQ(r.name, "") << c.what;
+    }
+}
+
+TEST(ElfSymbols, FunctionsByValue) {
+    const std::vector<vntest::elf_symbol> symbols = {
+        {0x1100, 2, 12, "inner"}, {0x1200, 2, 12, "outer"}, {0x1180, 1, 20, "a_datum"},
+        {0x1190, 2, 0, "undefined"}, {0x1100, 2, 12, "inner_alias"},
+    };
+    const lookup_case cases[] = {
+        {"exact", 0x1200, name_match::exact, "outer"},
+        {"exact, the first of equal values", 0x1100, name_match::exact, "inner"},
+        {"3 bytes past", 0x1103, name_match::nearest, "inner_alias"},
+        {"a datum and an undefined symbol are no routines", 0x11A0, name_match::nearest, "inner_alias"},
+        {"before every symbol", 0x1000, name_match::none, ""},
+    };
+    for (int bits : {32, 64}) {
+        for (uint32_t table : {2u, 11u}) {
+            for (const lookup_case &c : cases) {
+                lookup_result r = look_up(vntest::elf_module(bits, symbols, table), c.offset);
+                EXPECT_EQ(r.match, c.match) << c.what << ", " << bits << " bits, table " << table;
+                EXPECT_EQ(r.name, c.name) << c.what << ", " << bits << " bits, table " << table;
+            }
+        }
+    }
+}
+
+TEST(ElfSymbols, DamagedFilesGiveNoName) {
+    const damage_case cases[] = {
+        {"cut in the section headers", [](pe_image &m) { m.bytes.resize(vntest::elf_sections_at + 70); }, true},
+        {"cut in the symbols", [](pe_image &m) { m.bytes.resize(vntest::elf_symbols_at + 30); }, true},
+        {"section headers past the end", [](pe_image &m) { m.u32(40, 0xFFFFFF00); m.u32(44, 0xFFFFFFFF); }, true},
+        {"a table past 4 GiB", [](pe_image &m) { m.u32(vntest::elf_sections_at + 64 + 28, 1); }, true},
+        {"a name past the end", [](pe_image &m) { m.u32(vntest::elf_symbols_at + 24, 0x7FFFFFF0); }, true},
+    };
+    for (const damage_case &c : cases) {
+        pe_image m = vntest::elf_module(64, {{0x1100, 2, 12, "inner"}});
+        c.damage(m);
+        lookup_result r = look_up(m, 0x1103);
         EXPECT_EQ(r.match, name_match::none) << c.what;
         EXPECT_EQ(r.name, "") << c.what;
     }

@@ -91,4 +91,58 @@ inline pe_image codeview_module(const std::vector<public_symbol> &publics, const
     return m;
 }
 
+struct elf_symbol {
+    uint64_t value;
+    uint8_t type;      // 2 a function
+    uint16_t section;  // 0 undefined
+    std::string name;
+};
+
+inline constexpr uint32_t elf_symbols_at = 0x100;
+inline constexpr uint32_t elf_strings_at = 0x800;
+inline constexpr uint32_t elf_sections_at = 0xC00;
+
+// An ELF file of 32 or 64 bits whose sections are none, a symbol table of
+// these symbols (type 2, or 11 for a dynamic one) and its string table.
+inline pe_image elf_module(int bits, const std::vector<elf_symbol> &symbols, uint32_t table_type = 2) {
+    bool wide = bits == 64;
+    pe_image m;
+    m.text(0, "\x7F" "ELF");
+    m.u8(4, wide ? 2 : 1);
+    m.u8(5, 1);
+    auto word = [&](size_t at, uint64_t v) {
+        m.u32(at, uint32_t(v));
+        if (wide) m.u32(at + 4, uint32_t(v >> 32));
+    };
+    uint32_t entry_size = wide ? 64 : 40;
+    word(wide ? 40 : 32, elf_sections_at);
+    m.u16(wide ? 58 : 46, uint16_t(entry_size));
+    m.u16(wide ? 60 : 48, 3);
+    uint32_t symbol_size = wide ? 24 : 16;
+    uint32_t strings = 1;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        const elf_symbol &e = symbols[i];
+        size_t at = elf_symbols_at + (i + 1) * symbol_size;
+        m.u32(at, strings);
+        m.u8(at + (wide ? 4 : 12), e.type);
+        m.u16(at + (wide ? 6 : 14), e.section);
+        word(at + (wide ? 8 : 4), e.value);
+        m.text(elf_strings_at + strings, e.name);
+        strings += uint32_t(e.name.size()) + 1;
+        m.u8(elf_strings_at + strings - 1, 0);
+    }
+    auto section = [&](uint32_t n, uint32_t type, uint64_t offset, uint64_t size, uint32_t link, uint64_t entsize) {
+        size_t h = elf_sections_at + n * entry_size;
+        m.u32(h + 4, type);
+        word(h + (wide ? 24 : 16), offset);
+        word(h + (wide ? 32 : 20), size);
+        m.u32(h + (wide ? 40 : 24), link);
+        word(h + (wide ? 56 : 36), entsize);
+    };
+    section(1, table_type, elf_symbols_at, (symbols.size() + 1) * symbol_size, 2, symbol_size);
+    section(2, 3, elf_strings_at, strings, 0, 0);
+    m.u8(elf_sections_at + 3 * entry_size - 1, 0);
+    return m;
+}
+
 } // namespace vntest
