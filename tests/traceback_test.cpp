@@ -40,7 +40,7 @@ namespace {
 
 namespace mf = vn::msgfile;
 
-enum walk_mode { located_error, unframed_error, frame_only_error };
+enum walk_mode { located_error, unframed_error, frame_only_error, located_from_main };
 
 // Reports from where it is called, as a program without frame pointers
 // would: the site of the call, no frame.
@@ -54,7 +54,8 @@ extern "C" {
 
 [[gnu::noipa]] int tb_inner(int mode) {
     switch (mode) {
-    case located_error: _vn_refbnda(12, const_cast<char *>("A.F90")); break;
+    case located_error:
+    case located_from_main: _vn_refbnda(12, const_cast<char *>("A.F90")); break;
     case unframed_error: report_unframed(); break;
     default: _vn_exception(vn::st_array_bounds, 0, uintptr_t(__builtin_frame_address(0))); break;
     }
@@ -62,7 +63,7 @@ extern "C" {
 }
 [[gnu::noipa]] int tb_library(int mode) { return tb_inner(mode) + 1; }
 [[gnu::noipa]] int tb_middle(int mode) { return tb_library(mode) + 1; }
-[[gnu::noipa]] int tb_main(int mode) { return tb_middle(mode) + 1; }
+[[gnu::noipa]] int tb_main(int mode) { return (mode == located_from_main ? tb_inner(mode) : tb_middle(mode)) + 1; }
 
 }
 
@@ -171,6 +172,8 @@ TEST(Traceback, RealWalks) {
     const walk_case cases[] = {
         {"a located error: names up to _vn_main, an empty line for the library routine", located_error,
          registered, located_head + "\r\n" + first_prefix + "TB_INNER\r\n" + chain_tail},
+        {"called from _vn_main: two lines", located_from_main, registered,
+         located_head + "\r\n" + first_prefix + "TB_INNER\r\n" + next_prefix + "_vn_main.\r\n"},
         {"no module registered: the closing line alone", located_error, "none", located_head + ".\r\n"},
         {"a site without a frame: the nearest name", unframed_error, registered,
          bound_text + "\r\n" + first_prefix + nearest_prefix + "TB_INNER" + unframed_tail},

@@ -35,7 +35,7 @@ int find_module(dl_phdr_info *info, size_t, void *data) {
 }
 
 struct unwind_walk {
-    uintptr_t within;
+    uintptr_t first;   // the entry of the routine the walk starts with
     uintptr_t *entries;
     uint32_t capacity;
     uint32_t count;
@@ -49,7 +49,7 @@ _Unwind_Reason_Code take_frame(_Unwind_Context *ctx, void *data) {
     // call itself is the byte before it.
     if (!before && ip) --ip;
     auto entry = reinterpret_cast<uintptr_t>(_Unwind_FindEnclosingFunction(reinterpret_cast<void *>(ip)));
-    if (w->count == 0 && entry != w->within) return _URC_NO_REASON;
+    if (w->count == 0 && entry != w->first) return _URC_NO_REASON;
     if (w->count == w->capacity) return _URC_END_OF_STACK;
     w->entries[w->count++] = entry;
     return _URC_NO_REASON;
