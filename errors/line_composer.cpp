@@ -48,6 +48,8 @@ void compose_plain(line_composer &c, const char *text, uint32_t n) {
     wrap(c);
 }
 
+void compose_text(line_composer &c, const char *text) { compose_plain(c, text, uint32_t(std::strlen(text))); }
+
 bool compose(line_composer &c, const message_file &m, const char *text, uint32_t n) {
     bool ok = true;
     for (uint32_t i = 0; i < n && ok; ++i) {

@@ -24,6 +24,9 @@ bool compose(line_composer &c, const message_file &m, const char *text, uint32_t
 // Appends a text that holds no escapes ("%" stands for itself).
 void compose_plain(line_composer &c, const char *text, uint32_t n);
 
+// The same for a NUL-terminated text.
+void compose_text(line_composer &c, const char *text);
+
 // Emits what the line holds, without a line end.
 void compose_flush(line_composer &c);
 

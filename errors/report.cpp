@@ -8,8 +8,10 @@
 #include "core/status.h"
 #include "errors/line_composer.h"
 #include "errors/message_file.h"
+#include "errors/modules.h"
 #include "errors/report.h"
 #include "errors/report_text.h"
+#include "errors/traceback.h"
 #include "host/host.h"
 #include "vunowiod/errors.h"
 #include "vunowiod/messages.h"
@@ -49,11 +51,15 @@ void report_error(statement &s, int32_t code) {
     message_file &m = messages;
     open_message_file(s, m);
     line_composer c{{}, 0, process.report_width};
+    bool abandoned = false;
     switch (m.state) {
     case message_file_state::ready:
         if (!read_message(s, m, uint32_t(n))) emit_plain("Missing error text, error # ", shown);
         // An unknown escape abandons the report: what the line holds is dropped.
-        else if (!compose_report(c, m, code)) emit_plain("Error # ", shown);
+        else if (!compose_report(c, m, code)) {
+            emit_plain("Error # ", shown);
+            abandoned = true;
+        }
         break;
     case message_file_state::incompatible:
         emit_plain("Incompatible error file \"VUNO.EER\", error # ", shown);
@@ -64,7 +70,9 @@ void report_error(statement &s, int32_t code) {
     }
     call_main_error_hook();
     s.unit = nullptr;
+    if (options.traceback && !abandoned) compose_traceback(c, m);
     _vn_finish_message();
+    free_modules(modules);
     end_process();
 }
 

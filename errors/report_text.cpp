@@ -14,9 +14,6 @@ namespace {
 
 namespace mf = msgfile;
 
-constexpr const char line_end[] = ".\r\n";
-
-void compose_text(line_composer &c, const char *text) { compose_plain(c, text, uint32_t(std::strlen(text))); }
 
 void compose_number(line_composer &c, int64_t v) {
     decimal_text d = decimal_of(v);
@@ -75,13 +72,13 @@ bool compose_report(line_composer &c, const message_file &m, int32_t code) {
     compose_flush(c);
     const error_location &at = process.error_at;
     if (at.line != 0) {
-        compose_text(c, line_end);
+        compose_text(c, report_line_end);
         compose_text(c, m.fragments[mf::frag_line]);
         compose_number(c, at.line);
         compose_text(c, m.fragments[mf::frag_line_of]);
         if (at.file) compose_text(c, at.file);
     }
-    if (!options.traceback) compose_text(c, line_end);
+    if (!options.traceback) compose_text(c, report_line_end);
     compose_flush(c);
     return true;
 }

@@ -7,6 +7,9 @@
 
 namespace vn {
 
+// What ends a report's last line.
+inline constexpr char report_line_end[] = ".\r\n";
+
 // A number in decimal, without leading zeros.
 struct decimal_text {
     char text[24];

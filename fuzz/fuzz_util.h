@@ -46,29 +46,43 @@ inline void small_windows() {
     (void)ready;
 }
 
-// The target's file under /tmp, made on first use and removed at exit.
-inline std::string &file_path() {
-    static std::string path;
-    return path;
+// The target's input as a file of the given name in a directory of its
+// own (/tmp/<prefix>.XXXXXX), made on first use; both go at exit.
+struct input_file {
+    std::string dir, path;
+};
+
+inline input_file &the_input() {
+    static input_file f;
+    return f;
 }
 
-inline void remove_file() { std::remove(file_path().c_str()); }
+inline void remove_input() {
+    unlink(the_input().path.c_str());
+    rmdir(the_input().dir.c_str());
+}
 
-// Writes the file anew with bytes; false when it cannot be made.
-inline bool write_file(const std::string &bytes) {
-    std::string &path = file_path();
-    if (path.empty()) {
-        char name[] = "/tmp/vn_fuzz_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) return false;
-        close(fd);
-        path = name;
-        std::atexit(remove_file);
-    }
-    std::FILE *f = std::fopen(path.c_str(), "wb");
+inline const input_file &make_input(const char *prefix, const char *name) {
+    input_file &f = the_input();
+    if (!f.path.empty()) return f;
+    std::string pattern = std::string("/tmp/") + prefix + ".XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    f.dir = pattern;
+    f.path = f.dir + "/" + name;
+    std::atexit(remove_input);
+    return f;
+}
+
+inline const std::string &file_path() { return make_input("vn_fuzz", "input").path; }
+
+// Writes the file anew with bytes; false when it cannot be written.
+inline bool write_file(const void *bytes, size_t size) {
+    std::FILE *f = std::fopen(file_path().c_str(), "wb");
     if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
 }
+
+inline bool write_file(const std::string &bytes) { return write_file(bytes.data(), bytes.size()); }
 
 } // namespace fuzz

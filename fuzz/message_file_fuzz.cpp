@@ -3,8 +3,6 @@
 // and reads: every message the first bytes name is composed as a report (at
 // the console width and at the windowed one, with and without the file,
 // unit and record flags), and its text is asked for as a program does.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "errors/line_composer.h"
 #include "errors/message_file.h"
 #include "errors/report_text.h"
+#include "fuzz_util.h"
 #include "host/host.h"
 #include "vunowiod/errors.h"
 #include "vunowiod/messages.h"
@@ -26,23 +25,12 @@ namespace {
 constexpr size_t numbers_taken = 8;
 constexpr int32_t widths[] = {vn::report_width_console, vn::report_width_windowed, 1};
 
-std::string message_dir, message_path;
 vn_fcb *unit_in_error;
-
-void remove_file() {
-    unlink(message_path.c_str());
-    rmdir(message_dir.c_str());
-}
 
 // The file in a directory of its own, found there through PATH; reports
 // go to the null device.
 void set_up() {
-    char dir[] = "/tmp/vn_msgfuzz.XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    message_dir = dir;
-    message_path = message_dir + "/vuno.eer";
-    std::atexit(remove_file);
-    setenv("PATH", dir, 1);
+    setenv("PATH", fuzz::make_input("vn_msgfuzz", "vuno.eer").dir.c_str(), 1);
     vn::io.console_mode = 1;
     vn::host::open_result sink = vn::host::open_file("/dev/null", vn::host::file_access::read_write,
                                                      vn::host::file_share::read_write,
@@ -50,21 +38,15 @@ void set_up() {
     vn::io.std_out = sink.h;
     // A unit in error with a long name, for the FILE= and RECORD= parts.
     static vn_fcb unit{};
-    static char name[201];
     unit_in_error = &unit;
-    unit_in_error->name = name;
     unit_in_error->unit = 10;
     unit_in_error->record_number = 12;
     unit_in_error->fcb_size = vn::fcb_fixed_size + 200;
+    // The name is a block of its own.
+    static char name[vn::name_block_bytes(vn::fcb_fixed_size + 200)];
+    unit_in_error->name = name;
     for (int i = 0; i < 200; ++i) unit_in_error->name[i] = char('a' + i % 26);
     unit_in_error->name_length = 200;
-}
-
-void write_input(const uint8_t *data, size_t size) {
-    FILE *f = std::fopen(message_path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
 }
 
 } // namespace
@@ -72,7 +54,7 @@ void write_input(const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = (set_up(), true);
     (void)ready;
-    write_input(data, size);
+    if (!fuzz::write_file(data, size)) std::abort();
     vn::statement &s = vn::stmt;
     vn::message_file &m = vn::messages;
     vn::open_message_file(s, m);

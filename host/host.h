@@ -92,6 +92,37 @@ void touch_stack_pages(uint32_t pages);
 // The current stack pointer.
 uintptr_t stack_pointer();
 
+// ---- the stack's frames and the loaded modules (tracebacks) ----
+// How each host finds the routines of a traceback:
+// - Win32: the 32-bit frame-pointer chain of the compiled program only;
+// - POSIX: the frame-pointer chain where the program keeps one (the error
+//   names a frame on the stack), else the unwinder of the C++ run-time over
+//   the modules' unwind tables (.eh_frame), which needs no frame pointer.
+// Names come from the module files: CodeView public symbols of PE files,
+// and the ELF symbol tables (.symtab, .dynsym) of the loaded modules.
+
+// The frame-pointer chain: the caller's frame pointer saved at frame f,
+// and the return address beside it.
+uintptr_t saved_frame(uintptr_t f);
+uintptr_t frame_return_address(uintptr_t f);
+
+// The routine that the call before a return address called: a direct call
+// (through an import thunk's jump to the routine itself), or a call through
+// a word of the calling routine's frame (caller_frame is its frame
+// pointer); 0 when it cannot be told.
+uintptr_t called_routine(uintptr_t return_address, uintptr_t caller_frame);
+
+// The unwinder: the entry addresses of the routines on the stack, innermost
+// first, starting with the one that holds `within`; their number, at most
+// capacity. 0 where the host has no unwinder (Win32) or `within` is not on
+// the stack.
+uint32_t unwound_routines(uintptr_t within, uintptr_t *entries, uint32_t capacity);
+
+// The file the loaded module was loaded from, NUL-terminated in path (size
+// bytes); its length, 0 when unknown. The module is its handle on Win32,
+// any address within it (its load address) on POSIX.
+uint32_t module_file_name(uintptr_t module, char *path, uint32_t size);
+
 // ---- files ----
 // Named files, temporary files and devices by their reserved names. Errors
 // are the Win32 error numbers, in which the library's status table is

@@ -3,6 +3,7 @@
 
 #include "core/startup.h"
 #include "core/state.h"
+#include "errors/modules.h"
 #include "listnml/list_out.h"
 #include "vunowiod/startup.h"
 
@@ -24,6 +25,7 @@ void reset_library() {
     vn::io = {};
     vn::options = {};
     vn::process = {};
+    vn::free_modules(vn::modules);
     vn::value_separator = 0;
     vn::on_library_event(vn::lib_attach, nullptr);
 }
