@@ -66,7 +66,7 @@ void transfer(transfer_block *b, int8_t type, int32_t kind, void *first, uint32_
     if (type == type_character && kind != 1) refuse_kind(*b, type, kind);
     if (type == type_character && length > UINT32_MAX) not_supported(b->common, "a character item of 2^32 characters");
     const editor *e = type == type_character ? nullptr : &editor_for(*b, type, kind);
-    if (!s.started) return;
+    if (b != s.block || !s.started) return;
     auto len = static_cast<uint32_t>(length);
     if (e) note(s, reading ? e->read(first, count) : e->write(first, count));
     else note(s, reading ? _vn_inchr(static_cast<char *>(first), len, count)

@@ -62,6 +62,9 @@ int32_t internal_records(const transfer_block &b) {
 void start(transfer_block *b, bool reading) {
     refuse_what_is_missing(*b, reading);
     transfer_statement &s = current();
+    // A statement started by a function of another's I/O list leaves the
+    // other alone: its own calls find that they are not the current one.
+    if (s.block) return;
     s = transfer_statement{};
     s.block = b;
     format_arg f;
@@ -98,6 +101,10 @@ void start(transfer_block *b, bool reading) {
     note(s, reading ? _vn_intzf(unit, f.code, f.length, rec, 0, 0) : _vn_ontzf(unit, f.code, f.length, rec));
 }
 
+// The status of a statement started inside another (this runtime's own
+// start call refuses such a statement with it too).
+constexpr int32_t status_in_progress = 115;
+
 void finish(transfer_statement &s) {
     common_block &common = s.block->common;
     int32_t status = s.status;
@@ -122,14 +129,16 @@ void _gfortran_st_write(transfer_block *b) { start(b, false); }
 
 void _gfortran_st_read(transfer_block *b) { start(b, true); }
 
-void _gfortran_st_write_done(transfer_block *) {
+void _gfortran_st_write_done(transfer_block *b) {
     transfer_statement &s = current();
+    if (b != s.block) return finish_statement(b->common, status_in_progress);
     if (s.started) note(s, _vn_otdnf());
     finish(s);
 }
 
 void _gfortran_st_read_done(transfer_block *b) {
     transfer_statement &s = current();
+    if (b != s.block) return finish_statement(b->common, status_in_progress);
     int32_t size = 0;
     if (s.started)
         note(s, (b->common.flags & dt_advance) ? _vn_indnfa(&size) : _vn_indnf());
