@@ -30,7 +30,6 @@ inline constexpr uint32_t flag_iostat = 1u << 5;
 inline constexpr uint32_t flag_iomsg = 1u << 6;
 
 // The values of flag_outcome that send the program to ERR=, END= and EOR=.
-inline constexpr uint32_t outcome_none = 0;
 inline constexpr uint32_t outcome_err = 1;
 inline constexpr uint32_t outcome_end = 2;
 inline constexpr uint32_t outcome_eor = 3;

@@ -13,9 +13,9 @@ namespace vg {
 
 namespace {
 
-// This runtime's end-of-file and end-of-record statuses.
-constexpr int32_t status_end_of_file = -1;
-constexpr int32_t status_end_of_record = -2;
+// The exit code of a program that met something this runtime does not have
+// (a report of this runtime's own ends with 4).
+constexpr int exit_not_supported = 2;
 
 // The branch a status asks for, and the specifier that takes it.
 struct branch {
@@ -46,7 +46,7 @@ void not_supported(const common_block &common, const char *what) {
     std::fprintf(stderr, "%s:%d: %s is not supported by this run-time library\n",
                  common.filename ? common.filename : "?", common.line, what);
     _vn_stop();
-    std::_Exit(2);
+    std::_Exit(exit_not_supported);
 }
 
 } // namespace vg

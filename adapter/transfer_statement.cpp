@@ -101,10 +101,6 @@ void start(transfer_block *b, bool reading) {
     note(s, reading ? _vn_intzf(unit, f.code, f.length, rec, 0, 0) : _vn_ontzf(unit, f.code, f.length, rec));
 }
 
-// The status of a statement started inside another (this runtime's own
-// start call refuses such a statement with it too).
-constexpr int32_t status_in_progress = 115;
-
 void finish(transfer_statement &s) {
     common_block &common = s.block->common;
     int32_t status = s.status;
