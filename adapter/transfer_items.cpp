@@ -48,7 +48,7 @@ constexpr type_name type_names[] = {
     for (const type_name &t : type_names)
         if (t.type == type) name = t.name;
     static char what[64];
-    std::snprintf(what, sizeof what, "a %s(KIND=%d) item", name, kind);
+    std::snprintf(what, sizeof what, "an item of %s(KIND=%d)", name, kind);
     not_supported(b.common, what);
 }
 
