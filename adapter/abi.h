@@ -2,7 +2,8 @@
 // x86-64: the parameter block of each kind of statement, the bits of its
 // flags word, and the array descriptor. Found by compiling small programs
 // (-fdump-tree-original for the fields and flags each statement sets, -S
-// for their offsets); tests/fortran/layout checks every offset below.
+// for their offsets); tests/fortran/layout checks every field the adapter
+// reads.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -14,8 +14,9 @@ void text(const char *name, const char *address, int64_t length) {
 }
 
 void common(const char *statement, const common_block &c, uint32_t flags) {
-    std::printf("%s unit=%d line=%d flags=%u", statement, c.unit, c.line, flags);
-    if (c.flags & flag_iomsg) std::printf(" iomsg_len=%lld", static_cast<long long>(c.iomsg_len));
+    std::printf("%s %s:%d unit=%d flags=%u", statement, c.filename, c.line, c.unit, flags);
+    if (c.flags & flag_iomsg)
+        std::printf(" iomsg_len=%lld iomsg=%s", static_cast<long long>(c.iomsg_len), c.iomsg ? "set" : "null");
     if (c.flags & flag_iostat) std::printf(" iostat=%s", c.iostat ? "set" : "null");
 }
 
