@@ -19,9 +19,9 @@ all: release
 # CMake and make report goes to standard output, while errors and warnings
 # go to standard error and still show.
 release:
-	@echo "Building the library and examples/report_demo in $(BUILD)/release"
+	@echo "Building the library, examples/report_demo and examples/table.f90 in $(BUILD)/release"
 	@$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DVN_TESTS=OFF >/dev/null
-	@$(CMAKE) --build $(BUILD)/release -j $(JOBS) --target report_demo >/dev/null
+	@$(CMAKE) --build $(BUILD)/release -j $(JOBS) --target report_demo fortran_example >/dev/null
 
 # The same Release build with the test suite.
 release-tests:
@@ -36,6 +36,10 @@ run: release
 	@cd $(BUILD)/release/examples && ./report_demo && echo '--- report.txt:' && cat report.txt && \
 	  echo '--- with an argument (OPEN of a missing file, STATUS='"'OLD'"'):' && \
 	  { PATH=.. ./report_demo missing; code=$$?; echo; echo "exit code $$code"; }
+	@cd $(BUILD)/release/examples && if [ -x table ]; then \
+	  echo '--- examples/table.f90, compiled by gfortran, run through the adapter:' && \
+	  PATH=..:$$PATH ./table && echo && echo '--- table.txt:' && cat table.txt; \
+	else echo '--- gfortran not installed: examples/table.f90 not run'; fi
 
 install: release
 	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX)

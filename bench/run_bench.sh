@@ -6,7 +6,9 @@
 # library time), the goal for that ratio, and how the two sides' results
 # differ. The peer is plain POSIX calls for the block case, the C library's
 # malloc and free for the heap cases, and an equivalent compiled Fortran
-# program for the formatted cases.
+# program for the formatted cases; the Fortran cases run one compiled
+# program with the compiler's own run-time library (the peer) and through the
+# adapter onto this library.
 BENCH_DIR='@CMAKE_CURRENT_BINARY_DIR@'
 
 CASES='
@@ -14,6 +16,7 @@ block_bench
 heap_bench
 format_bench
 unformatted_bench
+fortran_bench
 '
 
 results=$(mktemp) || exit 1

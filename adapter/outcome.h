@@ -1,0 +1,22 @@
+// The end of every statement: this runtime's status handed to the program
+// as IOSTAT=, IOMSG= and the ERR=/END=/EOR= branch, or reported; and the
+// error for what this runtime does not have.
+#pragma once
+#include "adapter/abi.h"
+
+namespace vg {
+
+// The statuses of this runtime that the adapter itself tells apart.
+inline constexpr int32_t status_end_of_file = -1;    // end of file on input (END=)
+inline constexpr int32_t status_end_of_record = -2;  // end of record (EOR=)
+inline constexpr int32_t status_in_progress = 115;   // a statement started inside another's I/O list
+
+// Stores status for the program, or reports it and ends the process when
+// the statement has no specifier that takes it.
+void finish_statement(common_block &common, int32_t status);
+
+// Ends the process (exit code 2) with a message naming what is not
+// supported and the statement's source line.
+[[noreturn]] void not_supported(const common_block &common, const char *what);
+
+} // namespace vg

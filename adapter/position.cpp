@@ -1,0 +1,24 @@
+// FLUSH, and the statements whose calls this runtime does not export yet:
+// REWIND, BACKSPACE, ENDFILE, INQUIRE, WAIT and NAMELIST.
+#include "adapter/outcome.h"
+#include "vunowiod/records.h"
+
+using namespace vg;
+
+extern "C" {
+
+void _gfortran_st_flush(common_block *b) { finish_statement(*b, _vn_flush_unit(b->unit)); }
+
+void _gfortran_st_rewind(common_block *b) { not_supported(*b, "REWIND"); }
+void _gfortran_st_backspace(common_block *b) { not_supported(*b, "BACKSPACE"); }
+void _gfortran_st_endfile(common_block *b) { not_supported(*b, "ENDFILE"); }
+void _gfortran_st_inquire(common_block *b) { not_supported(*b, "INQUIRE"); }
+void _gfortran_st_iolength(common_block *b) { not_supported(*b, "INQUIRE(IOLENGTH=)"); }
+void _gfortran_st_iolength_done(common_block *b) { not_supported(*b, "INQUIRE(IOLENGTH=)"); }
+void _gfortran_st_wait(common_block *b) { not_supported(*b, "WAIT"); }
+void _gfortran_st_wait_async(common_block *b) { not_supported(*b, "WAIT"); }
+// Called before the statement's start, once per group object.
+void _gfortran_st_set_nml_var(common_block *b) { not_supported(*b, "NAMELIST transfer"); }
+void _gfortran_st_set_nml_dtio_var(common_block *b) { not_supported(*b, "NAMELIST transfer"); }
+
+} // extern "C"
