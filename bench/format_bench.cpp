@@ -307,7 +307,7 @@ std::string compare_read(const char *id, const std::vector<T> &library, const st
 // The namelist values each side read back, against the values written:
 // the peer leaves A, K and X one after the other in its result file.
 std::string compare_namelist(const bench_data &d) {
-    const std::string peer = read_bytes(d.path("peer_result.bin"));
+    const std::string peer = bench::read_bytes(d.path("peer_result.bin"));
     uint64_t library_off = 0, peer_off = 0;
     size_t at = 0;
     const auto count = [&](const auto &library, const auto *written, size_t n) {
@@ -412,7 +412,7 @@ bool prepare_listed(bench_data &d) {
     status = first_error(status, _vn_otrel8(d.reals.data(), uint32_t(d.reals.size())));
     status = first_error(status, _vn_otdnf());
     status = first_error(status, _vn_close(unit, nullptr, 0));
-    std::string text = read_bytes(path);
+    std::string text = bench::read_bytes(path);
     for (char &ch : text)
         if (ch == 'D') ch = 'E';
     const char *p = text.c_str();
