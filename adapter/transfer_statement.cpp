@@ -39,11 +39,10 @@ struct format_arg {
     uint32_t length = 0;
 };
 
-void refuse_what_is_missing(const transfer_block &b, bool reading) {
+void refuse_what_is_missing(const transfer_block &b) {
     for (const refused_specifier &r : refused_specifiers)
         if (b.common.flags & r.flag) not_supported(b.common, r.name);
     if (!(b.common.flags & (dt_format | dt_list_format))) not_supported(b.common, "unformatted transfer");
-    if (reading && (b.common.flags & dt_list_format)) not_supported(b.common, "list-directed READ");
     if ((b.common.flags & dt_rec) && (b.rec < INT32_MIN || b.rec > INT32_MAX))
         not_supported(b.common, "a record number beyond 32 bits");
 }
@@ -60,7 +59,7 @@ int32_t internal_records(const transfer_block &b) {
 }
 
 void start(transfer_block *b, bool reading) {
-    refuse_what_is_missing(*b, reading);
+    refuse_what_is_missing(*b);
     transfer_statement &s = current();
     // A statement started by a function of another's I/O list leaves the
     // other alone: its own calls find that they are not the current one.
