@@ -1,6 +1,7 @@
-// FLUSH, and the statements whose calls this runtime does not export yet:
-// REWIND, BACKSPACE, ENDFILE, INQUIRE, WAIT and NAMELIST.
+// FLUSH, REWIND, BACKSPACE and ENDFILE, and the statements the adapter
+// does not carry out yet: INQUIRE, WAIT and NAMELIST.
 #include "adapter/outcome.h"
+#include "vunowiod/positioning.h"
 #include "vunowiod/records.h"
 
 using namespace vg;
@@ -9,9 +10,9 @@ extern "C" {
 
 void _gfortran_st_flush(common_block *b) { finish_statement(*b, _vn_flush_unit(b->unit)); }
 
-void _gfortran_st_rewind(common_block *b) { not_supported(*b, "REWIND"); }
-void _gfortran_st_backspace(common_block *b) { not_supported(*b, "BACKSPACE"); }
-void _gfortran_st_endfile(common_block *b) { not_supported(*b, "ENDFILE"); }
+void _gfortran_st_rewind(common_block *b) { finish_statement(*b, _vn_rewind(b->unit)); }
+void _gfortran_st_backspace(common_block *b) { finish_statement(*b, _vn_backsp(b->unit)); }
+void _gfortran_st_endfile(common_block *b) { finish_statement(*b, _vn_endfile(b->unit)); }
 void _gfortran_st_inquire(common_block *b) { not_supported(*b, "INQUIRE"); }
 void _gfortran_st_iolength(common_block *b) { not_supported(*b, "INQUIRE(IOLENGTH=)"); }
 void _gfortran_st_iolength_done(common_block *b) { not_supported(*b, "INQUIRE(IOLENGTH=)"); }

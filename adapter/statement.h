@@ -8,6 +8,7 @@ namespace vg {
 struct transfer_statement {
     transfer_block *block = nullptr;
     bool started = false; // the start call ran: transfers and the end call go to this runtime
+    bool unformatted = false; // no format: items go as bytes to the record calls
     int32_t status = 0;   // the first non-zero status of the statement's calls
     int32_t records = 1;  // elements of an internal file (the start call keeps its address)
     int32_t rec = 0;      // REC= narrowed to this runtime's record numbers

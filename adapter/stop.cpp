@@ -1,10 +1,12 @@
 // STOP and ERROR STOP, and the program's start and end on this runtime:
-// a console program whose units are all closed (written out) at its exit.
+// a console program with 65535-byte unit buffers whose units are all
+// closed (written out) at its exit.
 #include <cstdio>
 #include <cstdlib>
 
 #include "vunowiod/checks.h"
 #include "vunowiod/startup.h"
+#include "vunowiod/statement.h"
 
 namespace {
 
@@ -12,10 +14,18 @@ namespace {
 constexpr int32_t stop_code = 0;
 constexpr int32_t error_stop_code = 1;
 
+// The run-time option block's words the adapter sets; the others stay 0.
+constexpr int option_words = 16;
+constexpr int option_block_size = 1;   // the working block size of every connection
+constexpr int32_t block_size = 65535;  // the size programs commonly set
+
 void close_units_at_exit() { _vn_ioerr(_vn_stop()); }
 
 __attribute__((constructor)) void start_program() {
     _vn_console_main();
+    int32_t options[option_words] = {};
+    options[option_block_size] = block_size;
+    _vn_setup_flg2rt(options);
     std::atexit(close_units_at_exit);
 }
 

@@ -9,6 +9,7 @@
 #include "adapter/statement.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"
+#include "vunowiod/unformatted.h"
 
 namespace vg {
 
@@ -58,11 +59,33 @@ const editor &editor_for(const transfer_block &b, int8_t type, int32_t kind) {
     refuse_kind(b, type, kind);
 }
 
+// The storage bytes of one element: a complex value is two reals, and
+// kind 10 reals are stored in 16 bytes.
+constexpr int32_t extended_kind = 10;
+constexpr int32_t extended_storage = 16;
+
+uint64_t element_bytes(int8_t type, int32_t kind, int64_t length) {
+    if (type == type_character) return static_cast<uint64_t>(length) * static_cast<uint64_t>(kind);
+    uint64_t bytes = static_cast<uint64_t>(kind == extended_kind ? extended_storage : kind);
+    return type == type_complex ? 2 * bytes : bytes;
+}
+
+// An unformatted item: its count elements' bytes, in one call.
+void transfer_bytes(transfer_block *b, int8_t type, int32_t kind, void *first, uint32_t count, int64_t length,
+                    bool reading) {
+    transfer_statement &s = current();
+    uint64_t n = element_bytes(type, kind, length) * count;
+    if (n > UINT32_MAX) not_supported(b->common, "an unformatted item of 2^32 bytes");
+    auto bytes = static_cast<uint32_t>(n);
+    note(s, reading ? _vn_nchin(first, bytes) : _vn_nchot(first, bytes));
+}
+
 // One call for count elements of the item at first; length is the
 // character length (character items) and is otherwise unused.
 void transfer(transfer_block *b, int8_t type, int32_t kind, void *first, uint32_t count, int64_t length,
               bool reading) {
     transfer_statement &s = current();
+    if (b == s.block && s.started && s.unformatted) return transfer_bytes(b, type, kind, first, count, length, reading);
     if (type == type_character && kind != 1) refuse_kind(*b, type, kind);
     if (type == type_character && length > UINT32_MAX) not_supported(b->common, "a character item of 2^32 characters");
     const editor *e = type == type_character ? nullptr : &editor_for(*b, type, kind);

@@ -6,6 +6,7 @@
 #include "adapter/format_cache.h"
 #include "adapter/outcome.h"
 #include "adapter/statement.h"
+#include "vunowiod/unformatted.h"
 #include "vunowiod/format.h"
 #include "vunowiod/read.h"
 
@@ -39,11 +40,9 @@ struct format_arg {
     uint32_t length = 0;
 };
 
-void refuse_what_is_missing(const transfer_block &b, bool reading) {
+void refuse_what_is_missing(const transfer_block &b) {
     for (const refused_specifier &r : refused_specifiers)
         if (b.common.flags & r.flag) not_supported(b.common, r.name);
-    if (!(b.common.flags & (dt_format | dt_list_format))) not_supported(b.common, "unformatted transfer");
-    if (reading && (b.common.flags & dt_list_format)) not_supported(b.common, "list-directed READ");
     if ((b.common.flags & dt_rec) && (b.rec < INT32_MIN || b.rec > INT32_MAX))
         not_supported(b.common, "a record number beyond 32 bits");
 }
@@ -60,7 +59,7 @@ int32_t internal_records(const transfer_block &b) {
 }
 
 void start(transfer_block *b, bool reading) {
-    refuse_what_is_missing(*b, reading);
+    refuse_what_is_missing(*b);
     transfer_statement &s = current();
     // A statement started by a function of another's I/O list leaves the
     // other alone: its own calls find that they are not the current one.
@@ -77,6 +76,7 @@ void start(transfer_block *b, bool reading) {
         f = {c.code, 1};
     }
     s.started = true;
+    s.unformatted = !(b->common.flags & (dt_format | dt_list_format));
     if (b->common.flags & dt_internal_unit) {
         s.records = internal_records(*b);
         auto len = static_cast<uint32_t>(b->internal_unit_len);
@@ -90,6 +90,11 @@ void start(transfer_block *b, bool reading) {
         rec = &s.rec;
     }
     int32_t unit = b->common.unit;
+    if (s.unformatted) {
+        // Length hint 0: the end call completes the record's prefix.
+        note(s, reading ? _vn_intzu(unit, 0, rec) : _vn_ontzu(unit, 0, rec));
+        return;
+    }
     if (b->common.flags & dt_advance) {
         auto len = static_cast<uint32_t>(b->advance_len);
         // Bit 0 of the flags word: SIZE= or EOR= is given.
@@ -128,7 +133,7 @@ void _gfortran_st_read(transfer_block *b) { start(b, true); }
 void _gfortran_st_write_done(transfer_block *b) {
     transfer_statement &s = current();
     if (b != s.block) return finish_statement(b->common, status_in_progress);
-    if (s.started) note(s, _vn_otdnf());
+    if (s.started) note(s, s.unformatted ? _vn_otdnu() : _vn_otdnf());
     finish(s);
 }
 
@@ -136,8 +141,8 @@ void _gfortran_st_read_done(transfer_block *b) {
     transfer_statement &s = current();
     if (b != s.block) return finish_statement(b->common, status_in_progress);
     int32_t size = 0;
-    if (s.started)
-        note(s, (b->common.flags & dt_advance) ? _vn_indnfa(&size) : _vn_indnf());
+    if (s.started && s.unformatted) note(s, _vn_indnu());
+    else if (s.started) note(s, (b->common.flags & dt_advance) ? _vn_indnfa(&size) : _vn_indnf());
     if (b->common.flags & dt_size) *b->size = size;
     finish(s);
 }
