@@ -11,11 +11,6 @@ namespace vg {
 namespace {
 
 // OPEN specifiers this runtime does not have.
-struct refused_specifier {
-    uint32_t flag;
-    const char *name;
-};
-
 constexpr refused_specifier refused_specifiers[] = {
     {open_convert, "CONVERT="},   {open_decimal, "DECIMAL="}, {open_encoding, "ENCODING="},
     {open_round, "ROUND="},       {open_sign, "SIGN="},       {open_asynchronous, "ASYNCHRONOUS="},
@@ -53,8 +48,7 @@ extern "C" {
 
 void _gfortran_st_open(open_block *b) {
     uint32_t f = b->common.flags;
-    for (const refused_specifier &r : refused_specifiers)
-        if (f & r.flag) not_supported(b->common, r.name);
+    refuse_specifiers(b->common, f, refused_specifiers);
     text file = given(f, open_file, b->file, b->file_len);
     text status = given(f, open_status, b->status, b->status_len);
     text access = given(f, open_access, b->access, b->access_len);

@@ -2,6 +2,9 @@
 // as IOSTAT=, IOMSG= and the ERR=/END=/EOR= branch, or reported; and the
 // error for what this runtime does not have.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "adapter/abi.h"
 
 namespace vg {
@@ -18,5 +21,20 @@ void finish_statement(common_block &common, int32_t status);
 // Ends the process (exit code 2) with a message naming what is not
 // supported and the statement's source line.
 [[noreturn]] void not_supported(const common_block &common, const char *what);
+
+// A specifier this runtime does not have, by its flag in the statement's
+// parameter block.
+struct refused_specifier {
+    uint32_t flag;
+    const char *name;
+};
+
+// Ends the process, as not_supported does, at the first of the specifiers
+// whose flag is among flags.
+template <size_t n>
+void refuse_specifiers(const common_block &common, uint32_t flags, const refused_specifier (&refused)[n]) {
+    for (const refused_specifier &r : refused)
+        if (flags & r.flag) not_supported(common, r.name);
+}
 
 } // namespace vg

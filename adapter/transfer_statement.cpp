@@ -15,11 +15,6 @@ namespace vg {
 namespace {
 
 // Specifiers of a READ or WRITE this runtime does not have.
-struct refused_specifier {
-    uint32_t flag;
-    const char *name;
-};
-
 constexpr refused_specifier refused_specifiers[] = {
     {dt_namelist_name, "NAMELIST transfer"},
     {dt_iolength, "INQUIRE(IOLENGTH=)"},
@@ -41,8 +36,7 @@ struct format_arg {
 };
 
 void refuse_what_is_missing(const transfer_block &b) {
-    for (const refused_specifier &r : refused_specifiers)
-        if (b.common.flags & r.flag) not_supported(b.common, r.name);
+    refuse_specifiers(b.common, b.common.flags, refused_specifiers);
     if ((b.common.flags & dt_rec) && (b.rec < INT32_MIN || b.rec > INT32_MAX))
         not_supported(b.common, "a record number beyond 32 bits");
 }

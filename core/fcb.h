@@ -58,6 +58,7 @@ enum eof_mark : uint8_t {
 };
 
 // `input_at_eor` bits: how the input record under way has ended.
+inline constexpr uint8_t eor_none = 0x00;         // it has not ended
 inline constexpr uint8_t eor_at_cr = 0x01;        // its CR (and the LF after it) has been taken
 inline constexpr uint8_t eor_at_file_end = 0x02;  // the file ended without a line end
 
@@ -69,6 +70,7 @@ enum buffer_op : uint8_t {
 };
 
 // `backslash_mark` and `dollar_mark` bits
+inline constexpr uint8_t mark_none = 0x00;     // no mark met or pending
 inline constexpr uint8_t mark_pending = 0x01;  // the next record's line end is suppressed
 inline constexpr uint8_t mark_met = 0x80;      // met in this record; pending once it ends
 

@@ -201,7 +201,7 @@ void place_record(statement &s, int64_t n, uint8_t mode) {
     else position_direct(s, f, int32_t(n), mode);
     if (!s.ok() || s.pending != record_end::none) return;
     f->last_op = mode == 'w' ? op_write : op_read;
-    f->input_at_eor = 0;
+    f->input_at_eor = eor_none;
     f->record_number = int32_t(n);
     f->record_pos = 0;
 }
@@ -251,7 +251,7 @@ int32_t step_back_chars(statement &s, int32_t n) {
     if (!f->sequential) {
         if (f->input_at_eor) {
             --n;
-            f->input_at_eor = 0;
+            f->input_at_eor = eor_none;
         }
         if (n <= 0) return 0;
         // A transparent record may have begun in an earlier window.
@@ -261,7 +261,7 @@ int32_t step_back_chars(statement &s, int32_t n) {
         return f->buffer[f->buffer_pos];
     }
     if (f->input_at_eor & eor_at_file_end) --n;
-    f->input_at_eor = 0;
+    f->input_at_eor = eor_none;
     int32_t last = 0;
     for (int32_t i = 0; i < n; ++i) {
         last = step_back_byte(s);

@@ -94,7 +94,7 @@ void move_output(statement &s, vn_fcb *f, int32_t c) {
 // the start of the file. The record's own data holds no CR.
 void back_to_record_start(statement &s, vn_fcb *f) {
     bool own_end = (f->input_at_eor & eor_at_cr) != 0;
-    f->input_at_eor = 0;
+    f->input_at_eor = eor_none;
     for (;;) {
         int32_t b = step_back_byte(s);
         if (b < 0) break;
@@ -261,7 +261,7 @@ void end_input_record(statement &s) {
                 if (s.pending == record_end::end_of_file) s.fail(st_past_last_record);
                 s.pending = record_end::none;
             }
-            f->input_at_eor = 0;
+            f->input_at_eor = eor_none;
         } else if (s.status == st_end_of_record && f->nonadvancing && f->sequential) {
             // A non-advancing READ that met the record's end finishes the
             // record; the end of record stays its status (EOR=).
@@ -274,7 +274,7 @@ void end_input_record(statement &s) {
             f->at_record_start = 1;
             f->nonadvancing = 0;
             f->prev_nonadvancing = 0;
-            f->input_at_eor = 0;
+            f->input_at_eor = eor_none;
         }
     });
 }

@@ -20,7 +20,7 @@ fmt_pass_mark pass_mark(const statement &s, const vn_fcb *f) {
 }
 
 void clear_backslash_unless_at_start(vn_fcb *f) {
-    if (!f->at_record_start) f->backslash_mark = 0;
+    if (!f->at_record_start) f->backslash_mark = mark_none;
 }
 
 // '/' (count times) and format reversion. A '/' inside a non-advancing

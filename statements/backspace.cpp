@@ -30,8 +30,8 @@ void passed_back_over_record(vn_fcb *f) {
 
 // Only CR LF separates records; a lone LF is stepped over like data.
 void backspace_formatted(statement &s, vn_fcb *f) {
-    f->backslash_mark = 0;
-    f->dollar_mark = 0;
+    f->backslash_mark = mark_none;
+    f->dollar_mark = mark_none;
     int32_t c = step_back_chars(s, 1);
     if (c == cr) {
         passed_back_over_record(f);

@@ -58,8 +58,8 @@ void close_connection(statement &s) {
         uint8_t c = ' ';
         if ((f->backslash_mark | f->dollar_mark) & mark_pending) {
             c = '&';
-            f->backslash_mark = 0;
-            f->dollar_mark = 0;
+            f->backslash_mark = mark_none;
+            f->dollar_mark = mark_none;
         }
         f->buffer_pos = f->buffer_count;
         uint8_t saved = f->at_record_start;

@@ -21,8 +21,8 @@ extern "C" VN_API int32_t _vn_endfile(int32_t unit) {
         truncate(s);
         f->eof_state = eof_at_end;
         if (f->sequential && (f->formatted & fmt_formatted)) {
-            f->backslash_mark = 0;
-            f->dollar_mark = 0;
+            f->backslash_mark = mark_none;
+            f->dollar_mark = mark_none;
         }
     }
     release_fcb(s);

@@ -37,8 +37,8 @@ void begin_sequential_record(statement &s, vn_fcb *f, advance_mode advance) {
         f->eof_state = eof_none;
         io.after_console_input = 1;
     }
-    f->backslash_mark = 0;
-    f->dollar_mark = 0;
+    f->backslash_mark = mark_none;
+    f->dollar_mark = mark_none;
     const bool continues = f->nonadvancing && f->last_op == op_read;
     f->prev_nonadvancing = f->nonadvancing;
     f->nonadvancing = advance == advance_no;
@@ -71,7 +71,7 @@ int32_t begin_read(statement &s, int32_t unit, const vn_fmt_ref &format, int32_t
         if (f->direct & direct_access) s.fail(st_list_direct);
         else s.last_char = ',';  // the first value reads as if after a separator
     }
-    f->input_at_eor = 0;
+    f->input_at_eor = eor_none;
     return s.status;
 }
 

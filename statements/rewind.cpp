@@ -38,8 +38,8 @@ void rewind_sequential(statement &s, vn_fcb *f) {
         f->buffer_pos = 1;
     } else {
         f->buffer_pos = 0;
-        f->backslash_mark = 0;
-        f->dollar_mark = 0;
+        f->backslash_mark = mark_none;
+        f->dollar_mark = mark_none;
     }
     f->record_pos = 0;
 }

@@ -88,7 +88,7 @@ int32_t begin_write(statement &s, int32_t unit, const vn_fmt_ref &format, int32_
     } else {
         f->at_record_start = 0;
     }
-    f->input_at_eor = 0;
+    f->input_at_eor = eor_none;
     return s.status;
 }
 
@@ -153,7 +153,7 @@ void init_internal(statement &s, const vn_internal_file &block) {
     f->buffer_pos = 0;
     f->record_pos = 0;
     f->tab_origin = 0;
-    f->input_at_eor = 0;
+    f->input_at_eor = eor_none;
     fmt_initialize(s, block.format, fmt_unbounded);
 }
 

@@ -239,7 +239,7 @@ TEST(Block, FormattedInputRecords) {
                 f->nonadvancing = pass == 0 ? c.nonadvancing : 0;
                 _vn_set_read_mode();
                 f->at_record_start = 1;
-                f->input_at_eor = 0;
+                f->input_at_eor = vn::eor_none;
                 size_t n = pass == 0 ? 10 : 3;
                 std::string got(n, '#');
                 auto *end = static_cast<char *>(_vn_get_n_fmt_bytes(got.data(), uint32_t(n)));

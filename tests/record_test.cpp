@@ -58,7 +58,7 @@ vn_fcb *start_read(uint16_t unit = 10) {
     f->record_length = 32767;
     _vn_set_read_mode();
     f->at_record_start = 1;
-    f->input_at_eor = 0;
+    f->input_at_eor = vn::eor_none;
     return f;
 }
 

@@ -37,7 +37,7 @@ inline int32_t start_read(int32_t unit, read_mode mode = {}) {
     vn::stmt.begin_transfer(true);
     vn_fcb *f = vn::begin_unit_statement(vn::stmt, unit, true);
     if (!f) return vn::stmt.status;
-    f->backslash_mark = f->dollar_mark = 0;
+    f->backslash_mark = f->dollar_mark = vn::mark_none;
     f->prev_nonadvancing = f->nonadvancing;
     f->nonadvancing = mode.nonadvancing;
     f->tab_origin = f->record_pos;
@@ -49,7 +49,7 @@ inline int32_t start_read(int32_t unit, read_mode mode = {}) {
     vn::fmt_descriptor ignored{};
     _vn_fmt_initialize(&format, &ignored);
     if (mode.list_directed) vn::stmt.last_char = ',';
-    f->input_at_eor = 0;
+    f->input_at_eor = vn::eor_none;
     return vn::stmt.status;
 }
 
