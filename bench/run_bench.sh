@@ -6,14 +6,15 @@
 # library time), the goal for that ratio, and how the two sides' results
 # differ. The peer is plain POSIX calls for the block case, the C library's
 # malloc and free for the heap cases, and an equivalent compiled Fortran
-# program for the formatted cases; the Fortran cases run one compiled
-# program with the compiler's own run-time library (the peer) and through the
-# adapter onto this library.
+# program for the ALLOCATE, formatted and unformatted cases; the Fortran
+# cases run one compiled program with the compiler's own run-time library
+# (the peer) and through the adapter onto this library.
 BENCH_DIR='@CMAKE_CURRENT_BINARY_DIR@'
 
 CASES='
 block_bench
 heap_bench
+allocate_bench
 format_bench
 unformatted_bench
 fortran_bench
@@ -32,7 +33,7 @@ END_OF_CASES
 
 echo "Median seconds per case; ratio = peer time / library time (5.0: the library is 5 times faster)."
 echo "Goals: formatted WRITE >= 5, list-directed READ and NAMELIST >= 4, formatted READ and list-directed WRITE >= 3,"
-echo "block transfers >= 0.8, heap >= 0.5, unformatted and direct records >= 2, the large unformatted record against plain write/read >= 0.9."
+echo "block transfers >= 0.8, heap and ALLOCATE >= 0.5, unformatted and direct records >= 2, the large unformatted record against plain write/read >= 0.9."
 awk -F '\t' '
     BEGIN { printf "%-46s %13s %9s %7s %5s  %s\n", "case", "library s", "peer s", "ratio", "goal",
             "differences" }
