@@ -75,17 +75,24 @@ uint32_t code_of(const common_block &common, int8_t type, int32_t kind) {
     refuse_kind(common, "a NAMELIST object", type, kind);
 }
 
+int64_t extent(const bounds &d) { return d.upper >= d.lower ? d.upper - d.lower + 1 : 0; }
+
 // The elements must lie back to back, as the descriptor's bounds describe
-// them; bounds must fit the descriptor's 32-bit words.
+// them; bounds and the element count must fit the descriptor's 32-bit
+// words.
 void check_shape(const common_block &common, const object &o) {
-    int64_t expected = 1;
+    int64_t count = 1;
     for (int r = 0; r < o.rank; ++r) {
         const bounds &d = o.dim[r];
         if (d.lower < INT32_MIN || d.upper > INT32_MAX) not_supported(common, "a NAMELIST array bound beyond 32 bits");
-        int64_t extent = d.upper >= d.lower ? d.upper - d.lower + 1 : 0;
-        if (extent == 0) return;
-        if (extent > 1 && d.stride != expected) not_supported(common, "a non-contiguous NAMELIST array");
-        expected *= extent;
+        count *= extent(d);
+        if (count > INT32_MAX) not_supported(common, "a NAMELIST array of 2^31 elements");
+    }
+    if (count == 0) return;
+    int64_t expected = 1;
+    for (int r = 0; r < o.rank; ++r) {
+        if (extent(o.dim[r]) > 1 && o.dim[r].stride != expected) not_supported(common, "a non-contiguous NAMELIST array");
+        expected *= extent(o.dim[r]);
     }
 }
 
@@ -113,10 +120,10 @@ std::vector<uint32_t> words_of(const object &o, uint32_t index) {
     std::vector<uint32_t> w = {o.code, index, static_cast<uint32_t>(o.rank)};
     if (o.code == character_code) w.push_back(o.length);
     for (int r = 0; r < o.rank; ++r) {
-        // An empty dimension is described as upper = lower - 1.
-        int64_t upper = o.dim[r].upper >= o.dim[r].lower ? o.dim[r].upper : o.dim[r].lower - 1;
-        w.push_back(static_cast<uint32_t>(o.dim[r].lower));
-        w.push_back(static_cast<uint32_t>(upper));
+        // An empty dimension is described as 1:0, whatever its bounds.
+        bool empty = extent(o.dim[r]) == 0;
+        w.push_back(static_cast<uint32_t>(empty ? 1 : o.dim[r].lower));
+        w.push_back(static_cast<uint32_t>(empty ? 0 : o.dim[r].upper));
     }
     return w;
 }
@@ -155,8 +162,8 @@ void _gfortran_st_set_nml_var(transfer_block *b, void *address, const char *name
                               data_type type) {
     group &g = collected();
     if (g.block != b) g = group{b, {}};
-    if (type.type == type_character && length > UINT32_MAX)
-        not_supported(b->common, "a NAMELIST object of 2^32 characters");
+    if (type.type == type_character && length > INT32_MAX)
+        not_supported(b->common, "a NAMELIST object of 2^31 characters");
     if (type.rank > max_rank) not_supported(b->common, "a NAMELIST array of more than seven dimensions");
     object o{upper_name(b->common, name, std::strlen(name)), code_of(b->common, type.type, kind), address,
              static_cast<uint32_t>(length), type.rank, {}};
