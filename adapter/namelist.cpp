@@ -54,6 +54,7 @@ struct object {
 struct group {
     const transfer_block *block = nullptr;
     std::vector<object> objects;
+    bool closed = false; // the statement has started
 };
 
 group &collected() {
@@ -130,9 +131,14 @@ std::vector<uint32_t> words_of(const object &o, uint32_t index) {
 
 } // namespace
 
+void close_namelist_group(const transfer_block &block) {
+    group &g = collected();
+    if (g.block == &block) g.closed = true;
+}
+
 int32_t run_namelist(const transfer_block &block, namelist_direction direction) {
     group &g = collected();
-    if (g.block != &block) g = group{};
+    if (g.block != &block || !g.closed) g = group{};
     std::vector<uint8_t> descriptor;
     std::vector<void *> addresses;
     put_entry(descriptor, upper_name(block.common, block.namelist_name, static_cast<size_t>(block.namelist_name_len)),
@@ -161,7 +167,7 @@ extern "C" {
 void _gfortran_st_set_nml_var(transfer_block *b, void *address, const char *name, int kind, size_t length,
                               data_type type) {
     group &g = collected();
-    if (g.block != b) g = group{b, {}};
+    if (g.block != b || g.closed) g = group{b, {}, false};
     if (type.type == type_character && length > INT32_MAX)
         not_supported(b->common, "a NAMELIST object of 2^31 characters");
     if (type.rank > max_rank) not_supported(b->common, "a NAMELIST array of more than seven dimensions");
@@ -172,7 +178,7 @@ void _gfortran_st_set_nml_var(transfer_block *b, void *address, const char *name
 
 void _gfortran_st_set_nml_var_dim(transfer_block *b, int dimension, int64_t stride, int64_t lower, int64_t upper) {
     group &g = collected();
-    if (g.block != b || g.objects.empty() || dimension < 0 || dimension >= g.objects.back().rank) return;
+    if (g.block != b || g.closed || g.objects.empty() || dimension < 0 || dimension >= g.objects.back().rank) return;
     g.objects.back().dim[dimension] = {stride, lower, upper};
 }
 

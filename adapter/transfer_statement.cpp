@@ -54,6 +54,7 @@ int32_t internal_records(const transfer_block &b) {
 
 void start(transfer_block *b, bool reading) {
     refuse_what_is_missing(*b);
+    if (b->common.flags & dt_namelist_name) close_namelist_group(*b);
     transfer_statement &s = current();
     // A statement started by a function of another's I/O list leaves the
     // other alone: its own calls find that they are not the current one.

@@ -4,6 +4,7 @@
 ! array sections, subscripts of a two-dimensional array with other lower
 ! bounds, repeat counts and null values; an unknown name and a subscript
 ! out of bounds through IOSTAT= and IOMSG=; END=; the group on the console.
+! The bad input and the console group are one statement each, run twice.
 program namelist
   implicit none
   integer(1) :: k1 = -3
@@ -19,7 +20,7 @@ program namelist
   character(len=5) :: c5(2) = ['it''s ', 'x y  ']
   integer :: m(2:3, -1:0) = reshape([1, 2, 3, 4], [2, 2])
   real :: a(4) = [0.5, 1.0, 1.5, 2.0]
-  integer :: ios
+  integer :: ios, i
   character(len=60) :: msg
   namelist /values/ k1, k2, k4, r4, r8, z, z8, l, l1, c2, c5, m, a
   namelist /input/ k4, a, m, c5
@@ -38,12 +39,14 @@ program namelist
   print '(1X, A, I2, 4F4.1, 4I3, 1X, A)', 'partial:', k4, a, m, trim(c5(2))
   read (*, nml=input)
   print '(1X, A, 4F4.1)', 'null value:', a
-  read (*, nml=input, iostat=ios, iomsg=msg)
-  print '(1X, A, I6, 1X, A)', 'unknown name:', ios, trim(msg)
-  read (*, nml=input, iostat=ios, iomsg=msg)
-  print '(1X, A, I6, 1X, A)', 'A(5):', ios, trim(msg)
+  do i = 1, 2
+    read (*, nml=input, iostat=ios, iomsg=msg)
+    print '(1X, A, I6, 1X, A)', 'bad input:', ios, trim(msg)
+  end do
   read (*, nml=input, end=10)
   print '(1X, A)', 'no end of file?'
 10 print '(1X, A)', 'END= branch taken'
-  write (*, nml=input)
+  do i = 1, 2
+    write (*, nml=input)
+  end do
 end program
