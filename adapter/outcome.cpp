@@ -23,6 +23,16 @@ struct branch {
     uint32_t specifier;
 };
 
+struct type_name {
+    int8_t type;
+    const char *name;
+};
+
+constexpr type_name type_names[] = {
+    {type_integer, "INTEGER"}, {type_logical, "LOGICAL"}, {type_real, "REAL"},
+    {type_complex, "COMPLEX"}, {type_derived, "derived type"}, {type_character, "CHARACTER"},
+};
+
 branch branch_of(int32_t status) {
     if (status == status_end_of_file) return {outcome_end, flag_end};
     if (status == status_end_of_record) return {outcome_eor, flag_eor};
@@ -47,6 +57,15 @@ void not_supported(const common_block &common, const char *what) {
                  common.filename ? common.filename : "?", common.line, what);
     _vn_stop();
     std::_Exit(exit_not_supported);
+}
+
+void refuse_kind(const common_block &common, const char *what, int8_t type, int32_t kind) {
+    const char *name = "an unknown type";
+    for (const type_name &t : type_names)
+        if (t.type == type) name = t.name;
+    static char text[96];
+    std::snprintf(text, sizeof text, "%s of %s(KIND=%d)", what, name, kind);
+    not_supported(common, text);
 }
 
 } // namespace vg

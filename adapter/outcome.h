@@ -22,6 +22,10 @@ void finish_statement(common_block &common, int32_t status);
 // supported and the statement's source line.
 [[noreturn]] void not_supported(const common_block &common, const char *what);
 
+// Ends the process, as not_supported does, naming what (e.g. "an item")
+// with its type and kind: "an item of REAL(KIND=10)".
+[[noreturn]] void refuse_kind(const common_block &common, const char *what, int8_t type, int32_t kind);
+
 // A specifier this runtime does not have, by its flag in the statement's
 // parameter block.
 struct refused_specifier {

@@ -1,5 +1,5 @@
-// FLUSH, REWIND, BACKSPACE and ENDFILE, and the statements the adapter
-// does not carry out yet: INQUIRE, WAIT and NAMELIST.
+// FLUSH, REWIND, BACKSPACE and ENDFILE, and WAIT, which the adapter does
+// not carry out.
 #include "adapter/outcome.h"
 #include "vunowiod/positioning.h"
 #include "vunowiod/records.h"
@@ -13,13 +13,7 @@ void _gfortran_st_flush(common_block *b) { finish_statement(*b, _vn_flush_unit(b
 void _gfortran_st_rewind(common_block *b) { finish_statement(*b, _vn_rewind(b->unit)); }
 void _gfortran_st_backspace(common_block *b) { finish_statement(*b, _vn_backsp(b->unit)); }
 void _gfortran_st_endfile(common_block *b) { finish_statement(*b, _vn_endfile(b->unit)); }
-void _gfortran_st_inquire(common_block *b) { not_supported(*b, "INQUIRE"); }
-void _gfortran_st_iolength(common_block *b) { not_supported(*b, "INQUIRE(IOLENGTH=)"); }
-void _gfortran_st_iolength_done(common_block *b) { not_supported(*b, "INQUIRE(IOLENGTH=)"); }
 void _gfortran_st_wait(common_block *b) { not_supported(*b, "WAIT"); }
 void _gfortran_st_wait_async(common_block *b) { not_supported(*b, "WAIT"); }
-// Called before the statement's start, once per group object.
-void _gfortran_st_set_nml_var(common_block *b) { not_supported(*b, "NAMELIST transfer"); }
-void _gfortran_st_set_nml_dtio_var(common_block *b) { not_supported(*b, "NAMELIST transfer"); }
 
 } // extern "C"

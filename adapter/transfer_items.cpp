@@ -1,7 +1,6 @@
 // The items of a READ or WRITE: each type and kind to this runtime's
 // transfer call, arrays passed in one call (a section through a contiguous
-// copy).
-#include <cstdio>
+// copy); the items of an INQUIRE(IOLENGTH=) counted in bytes.
 #include <vector>
 
 #include "adapter/array_walk.h"
@@ -34,29 +33,10 @@ const editor editors[] = {
     {type_logical, 1, _vn_otlog1, _vn_inlog1},  {type_logical, 4, _vn_otlog4, _vn_inlog4},
 };
 
-struct type_name {
-    int8_t type;
-    const char *name;
-};
-
-constexpr type_name type_names[] = {
-    {type_integer, "INTEGER"}, {type_logical, "LOGICAL"}, {type_real, "REAL"},
-    {type_complex, "COMPLEX"}, {type_character, "CHARACTER"},
-};
-
-[[noreturn]] void refuse_kind(const transfer_block &b, int8_t type, int32_t kind) {
-    const char *name = "derived-type";
-    for (const type_name &t : type_names)
-        if (t.type == type) name = t.name;
-    static char what[64];
-    std::snprintf(what, sizeof what, "an item of %s(KIND=%d)", name, kind);
-    not_supported(b.common, what);
-}
-
 const editor &editor_for(const transfer_block &b, int8_t type, int32_t kind) {
     for (const editor &e : editors)
         if (e.type == type && e.kind == kind) return e;
-    refuse_kind(b, type, kind);
+    refuse_kind(b.common, "an item", type, kind);
 }
 
 // The storage bytes of one element: a complex value is two reals, and
@@ -85,8 +65,12 @@ void transfer_bytes(transfer_block *b, int8_t type, int32_t kind, void *first, u
 void transfer(transfer_block *b, int8_t type, int32_t kind, void *first, uint32_t count, int64_t length,
               bool reading) {
     transfer_statement &s = current();
+    if (b == s.block && s.measuring) {
+        s.length += static_cast<int64_t>(element_bytes(type, kind, length) * count);
+        return;
+    }
     if (b == s.block && s.started && s.unformatted) return transfer_bytes(b, type, kind, first, count, length, reading);
-    if (type == type_character && kind != 1) refuse_kind(*b, type, kind);
+    if (type == type_character && kind != 1) refuse_kind(b->common, "an item", type, kind);
     if (type == type_character && length > UINT32_MAX) not_supported(b->common, "a character item of 2^32 characters");
     const editor *e = type == type_character ? nullptr : &editor_for(*b, type, kind);
     if (b != s.block || !s.started) return;

@@ -1,9 +1,11 @@
 // READ, WRITE and PRINT: the start and end entries, over this runtime's
-// formatted and list-directed start and end calls.
+// formatted, list-directed and unformatted start and end calls; a NAMELIST
+// statement runs whole in its end entry.
 #include <climits>
 
 #include "adapter/array_walk.h"
 #include "adapter/format_cache.h"
+#include "adapter/namelist.h"
 #include "adapter/outcome.h"
 #include "adapter/statement.h"
 #include "vunowiod/unformatted.h"
@@ -16,8 +18,6 @@ namespace {
 
 // Specifiers of a READ or WRITE this runtime does not have.
 constexpr refused_specifier refused_specifiers[] = {
-    {dt_namelist_name, "NAMELIST transfer"},
-    {dt_iolength, "INQUIRE(IOLENGTH=)"},
     {dt_id, "ID="},
     {dt_pos, "POS= (stream access)"},
     {dt_asynchronous, "ASYNCHRONOUS="},
@@ -54,12 +54,18 @@ int32_t internal_records(const transfer_block &b) {
 
 void start(transfer_block *b, bool reading) {
     refuse_what_is_missing(*b);
+    if (b->common.flags & dt_namelist_name) close_namelist_group(*b);
     transfer_statement &s = current();
     // A statement started by a function of another's I/O list leaves the
     // other alone: its own calls find that they are not the current one.
     if (s.block) return;
     s = transfer_statement{};
     s.block = b;
+    if (b->common.flags & dt_namelist_name) {
+        if (b->common.flags & dt_internal_unit) not_supported(b->common, "NAMELIST on an internal file");
+        s.namelist = true;
+        return;
+    }
     format_arg f;
     if (b->common.flags & dt_format) {
         compiled_format c = compiled(b->format, b->format_len);
@@ -127,7 +133,8 @@ void _gfortran_st_read(transfer_block *b) { start(b, true); }
 void _gfortran_st_write_done(transfer_block *b) {
     transfer_statement &s = current();
     if (b != s.block) return finish_statement(b->common, status_in_progress);
-    if (s.started) note(s, s.unformatted ? _vn_otdnu() : _vn_otdnf());
+    if (s.namelist) note(s, run_namelist(*b, namelist_direction::write));
+    else if (s.started) note(s, s.unformatted ? _vn_otdnu() : _vn_otdnf());
     finish(s);
 }
 
@@ -135,7 +142,8 @@ void _gfortran_st_read_done(transfer_block *b) {
     transfer_statement &s = current();
     if (b != s.block) return finish_statement(b->common, status_in_progress);
     int32_t size = 0;
-    if (s.started && s.unformatted) note(s, _vn_indnu());
+    if (s.namelist) note(s, run_namelist(*b, namelist_direction::read));
+    else if (s.started && s.unformatted) note(s, _vn_indnu());
     else if (s.started) note(s, (b->common.flags & dt_advance) ? _vn_indnfa(&size) : _vn_indnf());
     if (b->common.flags & dt_size) *b->size = size;
     finish(s);

@@ -2,10 +2,9 @@
 ! naming it and the line, after the output written so far.
 program not_supported
   implicit none
-  logical :: there
   open (10, file='before.txt', status='replace')
   write (10, '(A)') 'before'
   print '(1X, A)', 'output so far'
-  inquire (10, exist=there)
+  wait (10)
   print '(1X, A)', 'never reached'
 end program
