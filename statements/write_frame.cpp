@@ -165,6 +165,8 @@ int32_t end_write(statement &s) {
     // A non-advancing record that received nothing gets no empty line.
     if (f->nonadvancing && f->carriage_control) f->at_record_start = 0;
     if (f->sequential || f->transparent) end_output_record(s);
+    // INQUIRE answers "ASIS" after a formatted WRITE.
+    f->position = position_set;
     release_fcb(s);
     return s.status;
 }

@@ -16,6 +16,7 @@
 #include "support/write_util.h"
 #include "vunowiod/inquire.h"
 #include "vunowiod/positioning.h"
+#include "vunowiod/read.h"
 #include "vunowiod/unformatted.h"
 
 namespace {
@@ -326,6 +327,36 @@ TEST(Inquire, NextrecAfterBackspace) {
         EXPECT_EQ(by_unit(unit).number("NEXTREC"), "3");
         ASSERT_EQ(run_close(unit), 0);
     }
+}
+
+// POSITION follows the last transfer: a formatted WRITE leaves the unit
+// "ASIS"; a READ or an unformatted WRITE leaves it undefined.
+TEST(Inquire, PositionAfterTransfers) {
+    vntest::temp_dir dir;
+    const auto fmt = vntest::compile("(A)");
+    const auto formatted_write = [&] {
+        _vn_ontzf(unit, fmt.data(), 1, nullptr);
+        _vn_otchr("line", 4, 1);
+        return _vn_otdnf();
+    };
+    ASSERT_EQ(run_open(unit, {.file = dir.file("p.txt"), .status = "REPLACE"}), 0);
+    ASSERT_EQ(formatted_write(), 0);
+    EXPECT_EQ(by_unit(unit).text("POSITION"), "ASIS");
+    ASSERT_EQ(_vn_rewind(unit), 0);
+    EXPECT_EQ(by_unit(unit).text("POSITION"), "REWIND");
+    char got[4];
+    _vn_intzf(unit, fmt.data(), 1, nullptr, 0, 0);
+    _vn_inchr(got, 4, 1);
+    ASSERT_EQ(_vn_indnf(), 0);
+    EXPECT_EQ(by_unit(unit).text("POSITION"), "UNDEFINED");
+    ASSERT_EQ(formatted_write(), 0);
+    EXPECT_EQ(by_unit(unit).text("POSITION"), "ASIS");
+    ASSERT_EQ(run_close(unit), 0);
+
+    ASSERT_EQ(run_open(unit, {.file = dir.file("p.bin"), .status = "REPLACE", .form = "UNFORMATTED"}), 0);
+    ASSERT_EQ(write_unf(unit, {"r"}), 0);
+    EXPECT_EQ(by_unit(unit).text("POSITION"), "UNDEFINED");
+    ASSERT_EQ(run_close(unit), 0);
 }
 
 TEST(Inquire, Statuses) {
