@@ -95,11 +95,14 @@ private:
     }
 
     // The first entry of the group that is at least v, which the caller
-    // knows to be there.
+    // knows to be there. All sixteen are compared at once and the answers
+    // gathered into one bit each: a loop that stops at the entry would
+    // guess wrong at almost every level of every search.
     static uint32_t first_in(const uint32_t *group, uint32_t v) {
-        uint32_t i = 0;
-        while (group[i] < v) ++i;
-        return i;
+        const lanes at_least = {v, v, v, v}, bit = {1, 2, 4, 8};
+        lanes found = {0, 0, 0, 0};
+        for (uint32_t i = 0; i < fan; i += 4) found |= (four(group + i) >= at_least) & (bit << i);
+        return uint32_t(__builtin_ctz(found[0] | found[1] | found[2] | found[3]));
     }
 };
 
