@@ -40,6 +40,7 @@ struct largest_tree {
     }
 
     uint32_t top() const { return level[levels - 1][0]; }
+    uint32_t leaf(uint32_t w) const { return level[0][w]; }
 
     // Sets leaf w and the entries above it, up to the first that keeps its
     // value.

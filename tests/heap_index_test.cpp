@@ -26,7 +26,7 @@ enum class act { set, mark, size, run, before, after, fit };
 // set: marks a with m. mark: what begins at a is m. size: the run at a has
 // want bytes. run: the run that reaches a from below begins at want, marked
 // m. before, after: a's neighbour marked m, taken around the ends, is want.
-// fit: the first free block of a bytes is want.
+// fit: the first free block of a bytes is want, found with its size.
 struct index_step {
     act what;
     uintptr_t a;
@@ -109,7 +109,12 @@ TEST(HeapIndex, RunsAndSearchesCrossAdjacentArenas) {
         }
         case act::before: EXPECT_EQ(vn::index_around(ix, s.m, s.a).below, s.want) << "step " << i; break;
         case act::after: EXPECT_EQ(vn::index_around(ix, s.m, s.a).above, s.want) << "step " << i; break;
-        case act::fit: EXPECT_EQ(vn::index_first_fit(ix, s.a), s.want) << "step " << i; break;
+        case act::fit: {
+            vn::heap_fit f = vn::index_first_fit(ix, s.a);
+            EXPECT_EQ(f.at, s.want) << "step " << i;
+            if (s.want) EXPECT_EQ(f.size, vn::index_size(ix, s.want)) << "step " << i;
+            break;
+        }
         }
         ++i;
     }
