@@ -204,35 +204,41 @@ uintptr_t first_marked(const heap_index &ix, uint32_t i, uint32_t from) {
     return 0;
 }
 
+// The neighbours found below and above a, taken around the ends of the
+// ring where there are none: 0 and 0 when a is the only member.
 template <uint32_t marks>
-heap_neighbours around(const heap_index &ix, uintptr_t a) {
-    if (ix.count == 0) return {0, 0};
-    uintptr_t below = 0, above = 0;
-    uint32_t i = arena_from(ix, a);
-    if (i == none) {
-        above = first_marked<marks>(ix, 0, 0);
-    } else {
-        const heap_arena *r = ix.arenas[i];
-        uint32_t steps_below = r->steps, first_above = r->steps;
-        bool on_step = false;
-        if (a < r->end) {
-            uintptr_t off = a - r->base;
-            steps_below = uint32_t((off + step - 1) / step);
-            first_above = uint32_t(off / step + 1);
-            on_step = off % step == 0;
-        }
-        // Neighbours often lie in the entry of marks of a's own step.
-        uint32_t g = steps_below;
-        uint64_t w = on_step ? r->marks.bits<marks>(0, g >> 6) : 0, bit = uint64_t(1) << (g & 63);
-        uint64_t lower = w & (bit - 1), higher = w & ~(bit | (bit - 1));
-        uintptr_t entry = r->base + uintptr_t(g & ~63u) * step;
-        below = lower ? entry + uintptr_t(63 - __builtin_clzll(lower)) * step : last_marked<marks>(ix, i, steps_below);
-        above = higher ? entry + uintptr_t(__builtin_ctzll(higher)) * step : first_marked<marks>(ix, i, first_above);
-    }
+heap_neighbours around_ends(const heap_index &ix, uintptr_t a, uintptr_t below, uintptr_t above) {
     if (!below) below = last_marked<marks>(ix, ix.count - 1, ix.arenas[ix.count - 1]->steps);
     if (!above) above = first_marked<marks>(ix, 0, 0);
     if (below == a || !below) return {0, 0};
     return {below, above};
+}
+
+// The ring neighbours of step s among the steps with one of the marks;
+// they often lie in the entry of marks of s.
+template <uint32_t marks>
+heap_neighbours around_step(const heap_index &ix, spot s) {
+    const heap_arena *r = ix.arenas[s.arena];
+    uint64_t w = r->marks.bits<marks>(0, s.at >> 6), bit = uint64_t(1) << (s.at & 63);
+    uint64_t lower = w & (bit - 1), higher = w & ~(bit | (bit - 1));
+    uintptr_t entry = r->base + uintptr_t(s.at & ~63u) * step;
+    uintptr_t below = lower ? entry + uintptr_t(63 - __builtin_clzll(lower)) * step : last_marked<marks>(ix, s.arena, s.at);
+    uintptr_t above = higher ? entry + uintptr_t(__builtin_ctzll(higher)) * step
+                             : first_marked<marks>(ix, s.arena, s.at + 1);
+    return around_ends<marks>(ix, entry + uintptr_t(s.at & 63) * step, below, above);
+}
+
+template <uint32_t marks>
+heap_neighbours around(const heap_index &ix, uintptr_t a) {
+    if (ix.count == 0) return {0, 0};
+    spot s = spot_of(ix, a);
+    if (s.arena != none) return around_step<marks>(ix, s);
+    // Between steps, or outside the arenas: below the arena after a.
+    uint32_t i = arena_from(ix, a);
+    if (i == none) return around_ends<marks>(ix, a, 0, first_marked<marks>(ix, 0, 0));
+    const heap_arena *r = ix.arenas[i];
+    uint32_t above = a < r->end ? uint32_t((a - r->base + step - 1) / step) : r->steps;
+    return around_ends<marks>(ix, a, last_marked<marks>(ix, i, above), first_marked<marks>(ix, i, above));
 }
 
 bool grow_table(heap_index &ix) {
@@ -362,11 +368,11 @@ heap_freed index_free(heap_index &ix, uintptr_t a) {
     f.size = (a - f.block) + run.bytes + above_bytes;
     raise(ix, merge_below ? p : s, f.size);
 
-    if (old == heap_mark::used) f.used = around<used_marks>(ix, a);
+    if (old == heap_mark::used) f.used = around_step<used_marks>(ix, s);
     f.joined = !merge_below;
     f.gone = merge_above ? a + run.bytes : 0;
-    if (f.joined) f.free = around<free_marks>(ix, a);
-    else if (f.gone) f.free = around<free_marks>(ix, f.gone);
+    if (f.joined) f.free = around_step<free_marks>(ix, s);
+    else if (f.gone) f.free = around_step<free_marks>(ix, n);
     return f;
 }
 
@@ -374,8 +380,9 @@ heap_taken index_take(heap_index &ix, uintptr_t a, size_t z, size_t s, heap_mark
     spot b = spot_of(ix, a);
     remark(ix.arenas[b.arena], b.at, heap_mark::free, heap_mark::used);
     heap_taken t{};
+    spot rest{none, 0};
     if (z > s) {
-        spot rest = spot_of(ix, a + s);
+        rest = spot_of(ix, a + s);
         remark(ix.arenas[rest.arena], rest.at, heap_mark::none, surplus);
         lower(ix, b, z);
         if (surplus == heap_mark::free) {
@@ -385,8 +392,8 @@ heap_taken index_take(heap_index &ix, uintptr_t a, size_t z, size_t s, heap_mark
     } else {
         lower(ix, b, z);
     }
-    t.used = around<used_marks>(ix, a);
-    t.free = around<free_marks>(ix, t.rest ? t.rest : a);
+    t.used = around_step<used_marks>(ix, b);
+    t.free = around_step<free_marks>(ix, t.rest ? rest : b);
     return t;
 }
 
