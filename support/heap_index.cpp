@@ -107,11 +107,13 @@ struct run_end {
     return {{none, 0}, bytes};
 }
 
-// Most runs end within the entry of marks they begin in.
+// Most runs end within the entry of marks they begin in, or the next.
 [[gnu::always_inline]] inline run_end run_of(const heap_index &ix, spot s) {
-    uint64_t later = ix.arenas[s.arena]->marks.bits<any_marks>(0, s.at >> 6) & (~uint64_t(1) << (s.at & 63));
-    if (!later) return run_far(ix, s);
-    uint32_t next = (s.at & ~63u) | uint32_t(__builtin_ctzll(later));
+    const mark_levels &m = ix.arenas[s.arena]->marks;
+    uint32_t w = s.at >> 6;
+    uint64_t later = m.bits<any_marks>(0, w) & (~uint64_t(1) << (s.at & 63));
+    if (!later && !(later = m.bits<any_marks>(0, ++w))) return run_far(ix, s);
+    uint32_t next = w * 64 + uint32_t(__builtin_ctzll(later));
     return {{s.arena, next}, size_t(next - s.at) * step};
 }
 
@@ -131,9 +133,11 @@ size_t size_from(const heap_index &ix, spot s) { return run_of(ix, s).bytes; }
 }
 
 [[gnu::always_inline]] inline spot marked_below(const heap_index &ix, spot s) {
-    uint64_t lower = ix.arenas[s.arena]->marks.bits<any_marks>(0, s.at >> 6) & ((uint64_t(1) << (s.at & 63)) - 1);
-    if (!lower) return marked_far_below(ix, s);
-    return {s.arena, (s.at & ~63u) | uint32_t(63 - __builtin_clzll(lower))};
+    const mark_levels &m = ix.arenas[s.arena]->marks;
+    uint32_t w = s.at >> 6;
+    uint64_t lower = m.bits<any_marks>(0, w) & ((uint64_t(1) << (s.at & 63)) - 1);
+    if (!lower && (w == 0 || !(lower = m.bits<any_marks>(0, --w)))) return marked_far_below(ix, s);
+    return {s.arena, w * 64 + uint32_t(63 - __builtin_clzll(lower))};
 }
 
 uint32_t steps_in(size_t bytes) {
@@ -215,17 +219,20 @@ heap_neighbours around_ends(const heap_index &ix, uintptr_t a, uintptr_t below, 
 }
 
 // The ring neighbours of step s among the steps with one of the marks;
-// they often lie in the entry of marks of s.
+// they often lie in the entry of marks of s, or the one next to it.
 template <uint32_t marks>
 heap_neighbours around_step(const heap_index &ix, spot s) {
     const heap_arena *r = ix.arenas[s.arena];
-    uint64_t w = r->marks.bits<marks>(0, s.at >> 6), bit = uint64_t(1) << (s.at & 63);
-    uint64_t lower = w & (bit - 1), higher = w & ~(bit | (bit - 1));
-    uintptr_t entry = r->base + uintptr_t(s.at & ~63u) * step;
-    uintptr_t below = lower ? entry + uintptr_t(63 - __builtin_clzll(lower)) * step : last_marked<marks>(ix, s.arena, s.at);
-    uintptr_t above = higher ? entry + uintptr_t(__builtin_ctzll(higher)) * step
+    uint32_t w = s.at >> 6, low = w, high = w;
+    uint64_t bits = r->marks.bits<marks>(0, w), bit = uint64_t(1) << (s.at & 63);
+    uint64_t lower = bits & (bit - 1), higher = bits & ~(bit | (bit - 1));
+    if (!lower && w > 0) lower = r->marks.bits<marks>(0, low = w - 1);
+    if (!higher) higher = r->marks.bits<marks>(0, high = w + 1);
+    uintptr_t below = lower ? r->base + (uintptr_t(low) * 64 + uintptr_t(63 - __builtin_clzll(lower))) * step
+                            : last_marked<marks>(ix, s.arena, s.at);
+    uintptr_t above = higher ? r->base + (uintptr_t(high) * 64 + uintptr_t(__builtin_ctzll(higher))) * step
                              : first_marked<marks>(ix, s.arena, s.at + 1);
-    return around_ends<marks>(ix, entry + uintptr_t(s.at & 63) * step, below, above);
+    return around_ends<marks>(ix, r->base + uintptr_t(s.at) * step, below, above);
 }
 
 template <uint32_t marks>
