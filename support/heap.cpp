@@ -74,9 +74,9 @@ void leave(heap_mark ring, const block *b, heap_neighbours at) {
 
 size_t size_of(const block *b) { return index_size(heap.index, addr(b)); }
 
-// Writes the free ring as a block made free has left it (f, from
-// index_free): the block that joined takes the place of the block the index
-// merged away, else of `gone`, a free block that has just left the ring.
+// Writes the free ring's links and the free block's size as index_free
+// left them (f): a block that joined takes the place of the block merged
+// into it, else of `gone`, a free block that has just left the ring.
 void link_freed(const heap_freed &f, const block *gone) {
     block *b = block_at(f.block);
     if (f.joined) join(heap_mark::free, b, f.free, f.gone ? block_at(f.gone) : gone);
