@@ -20,7 +20,7 @@ struct heap_arena {
     uint32_t steps;
     mark_levels marks;
     // Per entry of the marks: the largest free block that begins in it, in
-    // steps (at most UINT32_MAX, more than any request).
+    // steps (at most largest_tree::most, more than any request).
     largest_tree largest;
 };
 
@@ -117,7 +117,7 @@ struct run_end {
     return {{s.arena, next}, size_t(next - s.at) * step};
 }
 
-size_t size_from(const heap_index &ix, spot s) { return run_of(ix, s).bytes; }
+[[gnu::always_inline]] inline size_t size_from(const heap_index &ix, spot s) { return run_of(ix, s).bytes; }
 
 // The last marked step below s, in s's arena or in the adjacent arenas
 // below it (a run can reach s only from there).
@@ -142,7 +142,7 @@ size_t size_from(const heap_index &ix, spot s) { return run_of(ix, s).bytes; }
 
 uint32_t steps_in(size_t bytes) {
     size_t steps = bytes / step;
-    return steps > UINT32_MAX ? UINT32_MAX : uint32_t(steps);
+    return steps > largest_tree::most ? largest_tree::most : uint32_t(steps);
 }
 
 // The steps of the free block at step 64w + b of arena i.
@@ -175,7 +175,7 @@ void lower(heap_index &ix, spot s, size_t bytes) {
     if (ix.arenas[s.arena]->largest.leaf(s.at / 64) == steps_in(bytes)) refresh(ix, s.arena, s.at / 64);
 }
 
-void remark(heap_arena *r, uint32_t at, heap_mark from, heap_mark to) {
+[[gnu::always_inline]] inline void remark(heap_arena *r, uint32_t at, heap_mark from, heap_mark to) {
     if (from == to) return;
     if (from != heap_mark::none) r->marks.clear(level_mark(from), at);
     if (to != heap_mark::none) r->marks.set(level_mark(to), at);
@@ -218,21 +218,29 @@ heap_neighbours around_ends(const heap_index &ix, uintptr_t a, uintptr_t below, 
     return {below, above};
 }
 
+// The sides that around_step did not find next to s (0), looked for over
+// the levels.
+template <uint32_t marks>
+[[gnu::noinline]] heap_neighbours around_far(const heap_index &ix, spot s, uintptr_t below, uintptr_t above) {
+    if (!below) below = last_marked<marks>(ix, s.arena, s.at);
+    if (!above) above = first_marked<marks>(ix, s.arena, s.at + 1);
+    return around_ends<marks>(ix, address(ix, s), below, above);
+}
+
 // The ring neighbours of step s among the steps with one of the marks;
 // they often lie in the entry of marks of s, or the one next to it.
 template <uint32_t marks>
-heap_neighbours around_step(const heap_index &ix, spot s) {
+[[gnu::always_inline]] inline heap_neighbours around_step(const heap_index &ix, spot s) {
     const heap_arena *r = ix.arenas[s.arena];
     uint32_t w = s.at >> 6, low = w, high = w;
     uint64_t bits = r->marks.bits<marks>(0, w), bit = uint64_t(1) << (s.at & 63);
     uint64_t lower = bits & (bit - 1), higher = bits & ~(bit | (bit - 1));
     if (!lower && w > 0) lower = r->marks.bits<marks>(0, low = w - 1);
     if (!higher) higher = r->marks.bits<marks>(0, high = w + 1);
-    uintptr_t below = lower ? r->base + (uintptr_t(low) * 64 + uintptr_t(63 - __builtin_clzll(lower))) * step
-                            : last_marked<marks>(ix, s.arena, s.at);
-    uintptr_t above = higher ? r->base + (uintptr_t(high) * 64 + uintptr_t(__builtin_ctzll(higher))) * step
-                             : first_marked<marks>(ix, s.arena, s.at + 1);
-    return around_ends<marks>(ix, r->base + uintptr_t(s.at) * step, below, above);
+    uintptr_t below = lower ? r->base + (uintptr_t(low) * 64 + uintptr_t(63 - __builtin_clzll(lower))) * step : 0;
+    uintptr_t above = higher ? r->base + (uintptr_t(high) * 64 + uintptr_t(__builtin_ctzll(higher))) * step : 0;
+    if (!below || !above) return around_far<marks>(ix, s, below, above);
+    return {below, above};
 }
 
 template <uint32_t marks>
