@@ -38,71 +38,50 @@ void heap_error(const char *operation) { heap.last_error = operation; }
 
 block *&head_of(heap_mark ring) { return ring == heap_mark::free ? heap.free_ring : heap.used_ring; }
 
-// The members of a ring just below and just above address a, around the
-// ring's ends; null when the ring has no member but a.
-struct ring_place {
-    block *before;
-    block *after;
-};
-
-ring_place place_in(heap_mark ring, uintptr_t a) {
-    heap_neighbours n = index_around(heap.index, ring, a);
-    return {block_at(n.below), block_at(n.above)};
-}
-
-// Writes the ring links of member b and of its neighbours as the index has
-// the ring now: b has joined it, in the place of `gone` when that block has
-// just left it. The index tells where, so links are only ever written,
-// never followed.
-void relink(heap_mark ring, block *b, const block *gone) {
-    ring_place at = place_in(ring, addr(b));
+// Writes the links of b, which has joined the ring between the members
+// `at` names (none: b is alone), and of those two; b takes the place of
+// `gone` when that block has just left the ring. The index tells where, so
+// links are only ever written, never followed.
+void join(heap_mark ring, block *b, heap_neighbours at, const block *gone) {
     block *&head = head_of(ring);
-    if (!at.before) {
+    if (!at.below) {
         store(b, &block::next, b);
         store(b, &block::prev, b);
         head = b;
         return;
     }
-    store(b, &block::next, at.after);
-    store(b, &block::prev, at.before);
-    store(at.before, &block::next, b);
-    store(at.after, &block::prev, b);
+    block *before = block_at(at.below), *after = block_at(at.above);
+    store(b, &block::next, after);
+    store(b, &block::prev, before);
+    store(before, &block::next, b);
+    store(after, &block::prev, b);
     if (head == gone || addr(b) < addr(head)) head = b;
 }
 
-// Closes the ring over b, which has left it.
-void close(heap_mark ring, block *b) {
-    ring_place at = place_in(ring, addr(b));
+// Closes the ring over b, which has left it from between the members `at`
+// names.
+void leave(heap_mark ring, const block *b, heap_neighbours at) {
     block *&head = head_of(ring);
-    if (!at.before) {
+    if (!at.below) {
         head = nullptr;
         return;
     }
-    store(at.before, &block::next, at.after);
-    store(at.after, &block::prev, at.before);
-    if (head == b) head = at.after;
+    block *before = block_at(at.below), *after = block_at(at.above);
+    store(before, &block::next, after);
+    store(after, &block::prev, before);
+    if (head == b) head = after;
 }
 
 size_t size_of(const block *b) { return index_size(heap.index, addr(b)); }
 
-// Makes b (size z) free, merged with the free blocks it touches: b absorbs
-// the one that begins where it ends, and the one that ends where b begins
-// absorbs b. b takes the place of `gone` in the free ring when that block
-// has just left it. b need not be marked yet: it then begins right after a
-// block.
-void insert_free(block *b, size_t z, const block *gone) {
-    uintptr_t a = addr(b), end = a + z;
-    heap_run before = index_run_below(heap.index, a);
-    heap_mark becomes = before.mark == heap_mark::free ? heap_mark::none : heap_mark::free;
-    if (index_mark(heap.index, end) == heap_mark::free) {
-        gone = block_at(end);
-        index_set(heap.index, {{end, heap_mark::none}, {a, becomes}});
-    } else {
-        index_set(heap.index, {{a, becomes}});
-    }
-    block *merged = becomes == heap_mark::free ? b : block_at(before.start);
-    if (merged == b || gone) relink(heap_mark::free, merged, gone);
-    store(merged, &block::size, size_of(merged));
+// Writes the free ring's links and the free block's size as index_free
+// left them (f): a block that joined takes the place of the block merged
+// into it, else of `gone`, a free block that has just left the ring.
+void link_freed(const heap_freed &f, const block *gone) {
+    block *b = block_at(f.block);
+    if (f.joined) join(heap_mark::free, b, f.free, f.gone ? block_at(f.gone) : gone);
+    else if (f.gone) leave(heap_mark::free, block_at(f.gone), f.free);
+    store(b, &block::size, f.size);
 }
 
 // Cuts block b (size z) to size s when the surplus is worth a free block of
@@ -113,7 +92,7 @@ size_t split(block *b, size_t z, size_t s, const block *gone) {
     block *rest = block_at(addr(b) + s);
     poison(rest, z - s);
     store(b, &block::size, s);
-    insert_free(rest, z - s, gone);
+    link_freed(index_free(heap.index, addr(rest)), gone);
     return s;
 }
 
@@ -145,40 +124,46 @@ block *add_arena(size_t s) {
     return static_cast<block *>(m);
 }
 
-// Hands free block b (size z; a new arena when fresh) out as a used block
-// of size s. A surplus of 32 bytes or less stays unreachable; a larger one
-// becomes a free block. Free blocks never touch one another, so the part
-// left of a free block touches none either and takes the block's place in
-// the free ring; the part left of a new arena may touch a free block of an
-// arena right behind it, and joins the free blocks as any block does.
-void carve(block *b, size_t z, size_t s, bool fresh) {
-    uintptr_t a = addr(b);
-    if (z - s > max_kept_surplus) {
-        block *rest = block_at(a + s);
+// Hands free block b (size z) out as a used block of size s. A surplus of
+// 32 bytes or less stays unreachable; a larger one becomes a free block,
+// which takes b's place in the free ring: free blocks never touch one
+// another, so it touches none either.
+void carve(block *b, size_t z, size_t s) {
+    bool cut = z - s > max_kept_surplus;
+    heap_taken t = index_take(heap.index, addr(b), z, s, cut ? heap_mark::free : heap_mark::unreachable);
+    if (t.rest) {
+        block *rest = block_at(t.rest);
         poison(rest, z - s);
-        if (fresh) {
-            index_set(heap.index, {{a, heap_mark::used}});
-            insert_free(rest, z - s, nullptr);
-        } else {
-            index_set(heap.index, {{a, heap_mark::used}, {a + s, heap_mark::free}});
-            relink(heap_mark::free, rest, b);
-            store(rest, &block::size, z - s);
-        }
+        join(heap_mark::free, rest, t.free, b);
+        store(rest, &block::size, z - s);
     } else {
-        if (z > s) index_set(heap.index, {{a, heap_mark::used}, {a + s, heap_mark::unreachable}});
-        else index_set(heap.index, {{a, heap_mark::used}});
-        if (!fresh) close(heap_mark::free, b);
+        leave(heap_mark::free, b, t.free);
     }
     store(b, &block::size, s);
-    relink(heap_mark::used, b, nullptr);
+    join(heap_mark::used, b, t.used, nullptr);
+}
+
+// Hands the new arena b out as a used block of size s. The part left of it
+// may touch a free block of an arena right behind it, and joins the free
+// blocks as any block does.
+void carve_arena(block *b, size_t s) {
+    uintptr_t a = addr(b);
+    index_set(heap.index, {{a, heap_mark::used}});
+    if (split(b, heap.arena_size, s, nullptr) > s) index_set(heap.index, {{a + s, heap_mark::unreachable}});
+    store(b, &block::size, s);
+    join(heap_mark::used, b, index_around(heap.index, heap_mark::used, a), nullptr);
 }
 
 // A used block of exactly size s, or null when no memory is left.
 block *take(size_t s) {
-    block *b = block_at(index_first_fit(heap.index, s));
-    bool fresh = !b;
-    if (fresh && !(b = add_arena(s))) return nullptr;
-    carve(b, size_of(b), s, fresh);
+    heap_fit fit = index_first_fit(heap.index, s);
+    block *b = block_at(fit.at);
+    if (b) {
+        carve(b, fit.size, s);
+        return b;
+    }
+    if (!(b = add_arena(s))) return nullptr;
+    carve_arena(b, s);
     return b;
 }
 
@@ -192,10 +177,10 @@ void *hand_out(block *b, size_t z, size_t n) {
 }
 
 void release(block *b) {
-    size_t z = size_of(b);
-    close(heap_mark::used, b);
-    poison(user_bytes(b), z - header);
-    insert_free(b, z, nullptr);
+    heap_freed f = index_free(heap.index, addr(b));
+    leave(heap_mark::used, b, f.used);
+    poison(user_bytes(b), f.was - header);
+    link_freed(f, nullptr);
 }
 
 block *used_block(void *p) {
@@ -255,7 +240,7 @@ extern "C" VN_API void *_vn_realloc(void *p, int32_t n) {
             z = size_of(b);
             store(b, &block::size, z);
             size_t kept = split(b, z, s, after);
-            if (kept == z) close(heap_mark::free, after);
+            if (kept == z) leave(heap_mark::free, after, index_around(heap.index, heap_mark::free, addr(after)));
             z = kept;
         } else {
             block *moved = take(s);

@@ -68,8 +68,46 @@ struct heap_neighbours {
 };
 heap_neighbours index_around(const heap_index &ix, heap_mark m, uintptr_t a);
 
-// The lowest free block of at least s bytes (a multiple of 16); 0 when
-// there is none.
-uintptr_t index_first_fit(const heap_index &ix, size_t s);
+// The lowest free block of at least s bytes (a multiple of 16), and its
+// size; a 0 address when there is none.
+struct heap_fit {
+    uintptr_t at;
+    size_t size;
+};
+heap_fit index_first_fit(const heap_index &ix, size_t s);
+
+// The two calls of every allocation and release, each in one visit of the
+// index: the marks change, and the caller learns what to write into the
+// ring links. Neighbours are those of the rings as they are after the call.
+
+// What making the bytes at a free did: the free block holding them now
+// (merged with the free blocks they touch), and which free block joined or
+// left the free ring.
+struct heap_freed {
+    size_t was;             // the size of the run at a before
+    heap_neighbours used;   // a was a used block: the used ring around it
+    uintptr_t block;        // the free block holding the bytes
+    size_t size;            // its size
+    bool joined;            // block joined the free ring (else it grew in place)
+    uintptr_t gone;         // a free block absorbed and gone from the ring, or 0
+    heap_neighbours free;   // the free ring around the one that joined, else around gone
+};
+
+// a is a used block, or a step inside one (the part cut off its end):
+// its run becomes free, merged with the free blocks it touches.
+heap_freed index_free(heap_index &ix, uintptr_t a);
+
+// What handing out a free block did: the used ring around it, and the free
+// block left of its surplus, which takes its place in the free ring.
+struct heap_taken {
+    heap_neighbours used;
+    uintptr_t rest;         // 0: the surplus, if any, stays unreachable
+    heap_neighbours free;   // the free ring around rest, else around the block that left it
+};
+
+// The free block at a (size z, as the first fit found it) becomes a used
+// block of size s; a surplus, if any, is marked `surplus` (free or
+// unreachable).
+heap_taken index_take(heap_index &ix, uintptr_t a, size_t z, size_t s, heap_mark surplus);
 
 } // namespace vn

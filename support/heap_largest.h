@@ -12,6 +12,8 @@ namespace vn {
 // entries a search or an update looks at share one line of the cache.
 struct largest_tree {
     static constexpr uint32_t none = UINT32_MAX;
+    // Values stay within the signed range, which every vector unit compares.
+    static constexpr uint32_t most = INT32_MAX;
     static constexpr uint32_t fan = 16;
     static constexpr uint32_t max_levels = 9;  // 16^8 = 2^32 leaves
 
@@ -40,6 +42,7 @@ struct largest_tree {
     }
 
     uint32_t top() const { return level[levels - 1][0]; }
+    uint32_t leaf(uint32_t w) const { return level[0][w]; }
 
     // Sets leaf w and the entries above it, up to the first that keeps its
     // value.
@@ -79,7 +82,7 @@ private:
     // Four entries at a time: the compiler keeps them in vector registers
     // where the host has them. A group starts on a line, so every four
     // entries are aligned as the lanes are.
-    using lanes = uint32_t __attribute__((vector_size(16), may_alias));
+    using lanes = int32_t __attribute__((vector_size(16), may_alias));
 
     static const lanes &four(const uint32_t *p) { return *reinterpret_cast<const lanes *>(p); }
 
@@ -89,17 +92,21 @@ private:
             lanes x = four(group + i);
             m = x > m ? x : m;
         }
-        uint32_t best = 0;
+        int32_t best = 0;
         for (uint32_t i = 0; i < 4; ++i) best = m[i] > best ? m[i] : best;
-        return best;
+        return uint32_t(best);
     }
 
     // The first entry of the group that is at least v, which the caller
-    // knows to be there.
+    // knows to be there. All sixteen are compared at once and the answers
+    // gathered into one bit each: a loop that stops at the entry would
+    // guess wrong at almost every level of every search.
     static uint32_t first_in(const uint32_t *group, uint32_t v) {
-        uint32_t i = 0;
-        while (group[i] < v) ++i;
-        return i;
+        const int32_t least = int32_t(v);
+        const lanes at_least = {least, least, least, least}, bit = {1, 2, 4, 8};
+        lanes found = {0, 0, 0, 0};
+        for (uint32_t i = 0; i < fan; i += 4) found |= (four(group + i) >= at_least) & (bit << i);
+        return uint32_t(__builtin_ctz(found[0] | found[1] | found[2] | found[3]));
     }
 };
 

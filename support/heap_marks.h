@@ -52,8 +52,24 @@ struct mark_levels {
         return (marks & 1 ? e.of[0] : 0) | (marks & 2 ? e.of[1] : 0) | (marks & 4 ? e.of[2] : 0);
     }
 
+    // A summary changes only when an entry below it gets its first mark or
+    // loses its last, so the levels above are left to calls of their own.
     void set(uint32_t mark, uint32_t i) {
-        for (uint32_t k = 0; k < levels; ++k, i >>= 6) {
+        uint64_t &w = level[0][i >> 6].of[mark];
+        bool was_empty = w == 0;
+        w |= uint64_t(1) << (i & 63);
+        if (was_empty) set_above(mark, i >> 6);
+    }
+
+    void clear(uint32_t mark, uint32_t i) {
+        uint64_t &w = level[0][i >> 6].of[mark];
+        w &= ~(uint64_t(1) << (i & 63));
+        if (w == 0) clear_above(mark, i >> 6);
+    }
+
+    // Entry i of level 0 has got its first mark of kind `mark`.
+    [[gnu::noinline]] void set_above(uint32_t mark, uint32_t i) {
+        for (uint32_t k = 1; k < levels; ++k, i >>= 6) {
             uint64_t &w = level[k][i >> 6].of[mark];
             bool was_empty = w == 0;
             w |= uint64_t(1) << (i & 63);
@@ -61,8 +77,9 @@ struct mark_levels {
         }
     }
 
-    void clear(uint32_t mark, uint32_t i) {
-        for (uint32_t k = 0; k < levels; ++k, i >>= 6) {
+    // Entry i of level 0 has lost its last mark of kind `mark`.
+    [[gnu::noinline]] void clear_above(uint32_t mark, uint32_t i) {
+        for (uint32_t k = 1; k < levels; ++k, i >>= 6) {
             uint64_t &w = level[k][i >> 6].of[mark];
             w &= ~(uint64_t(1) << (i & 63));
             if (w != 0) return;

@@ -26,7 +26,7 @@ enum class act { set, mark, size, run, before, after, fit };
 // set: marks a with m. mark: what begins at a is m. size: the run at a has
 // want bytes. run: the run that reaches a from below begins at want, marked
 // m. before, after: a's neighbour marked m, taken around the ends, is want.
-// fit: the first free block of a bytes is want.
+// fit: the first free block of a bytes is want, found with its size.
 struct index_step {
     act what;
     uintptr_t a;
@@ -109,10 +109,81 @@ TEST(HeapIndex, RunsAndSearchesCrossAdjacentArenas) {
         }
         case act::before: EXPECT_EQ(vn::index_around(ix, s.m, s.a).below, s.want) << "step " << i; break;
         case act::after: EXPECT_EQ(vn::index_around(ix, s.m, s.a).above, s.want) << "step " << i; break;
-        case act::fit: EXPECT_EQ(vn::index_first_fit(ix, s.a), s.want) << "step " << i; break;
+        case act::fit: {
+            vn::heap_fit f = vn::index_first_fit(ix, s.a);
+            EXPECT_EQ(f.at, s.want) << "step " << i;
+            if (s.want) EXPECT_EQ(f.size, vn::index_size(ix, s.want)) << "step " << i;
+            break;
+        }
         }
         ++i;
     }
+}
+
+// The calls of an allocation and a release on two arenas side by side: a
+// block released at the end of the first merges with the free block that
+// begins the second, and a block taken there leaves its surplus in the
+// second.
+vn::heap_index pair{};
+constexpr uintptr_t D = 0x50000000, E = D + MiB;
+
+struct freed_case {
+    uintptr_t a;
+    size_t was;
+    uintptr_t block;
+    size_t size;
+    bool joined;
+    uintptr_t gone;
+    vn::heap_neighbours used, free;
+};
+
+testing::AssertionResult freed_as(const freed_case &c) {
+    vn::heap_freed f = vn::index_free(pair, c.a);
+    if (f.was != c.was || f.block != c.block || f.size != c.size || f.joined != c.joined || f.gone != c.gone ||
+        f.used.below != c.used.below || f.used.above != c.used.above || f.free.below != c.free.below ||
+        f.free.above != c.free.above)
+        return testing::AssertionFailure() << "release at " << std::hex << c.a << " block " << f.block << " size "
+                                           << f.size << " gone " << f.gone;
+    vn::heap_fit fit = vn::index_first_fit(pair, c.size);
+    if (fit.at != c.block || fit.size != c.size)
+        return testing::AssertionFailure() << "the first fit misses the merged block at " << std::hex << c.block;
+    if (vn::index_first_fit(pair, c.size + 16).at == c.block)
+        return testing::AssertionFailure() << "the first fit takes a block too small";
+    return testing::AssertionSuccess();
+}
+
+TEST(HeapIndex, ReleaseAndTakeAcrossAdjacentArenas) {
+    ASSERT_TRUE(vn::index_add_arena(pair, D, MiB));
+    ASSERT_TRUE(vn::index_add_arena(pair, E, MiB));
+    constexpr uintptr_t last = D + MiB - 256, half = 512 * KiB;
+    vn::index_set(pair, {{D, used}, {last, used}});
+    vn::index_set(pair, {{E, free}, {E + half, used}});
+
+    // Merged with the free block above, which was the only free one.
+    EXPECT_TRUE(freed_as({last, 256, last, 256 + half, true, E, {D, E + half}, {0, 0}}));
+
+    vn::heap_taken t = vn::index_take(pair, last, 256 + half, 512, free);
+    EXPECT_EQ(t.rest, E + 256);
+    EXPECT_EQ(t.used.below, D);
+    EXPECT_EQ(t.used.above, E + half);
+    EXPECT_EQ(t.free.below, 0u);
+    EXPECT_EQ(vn::index_mark(pair, last), used);
+    EXPECT_EQ(vn::index_size(pair, last), 512u);
+    EXPECT_EQ(vn::index_mark(pair, E + 256), free);
+    EXPECT_EQ(vn::index_first_fit(pair, half - 256).at, E + 256);
+    EXPECT_EQ(vn::index_first_fit(pair, half).at, 0u);
+
+    // Merged with the surplus again; then the block above the surplus merges
+    // into it from the arena below.
+    EXPECT_TRUE(freed_as({last, 512, last, 256 + half, true, E + 256, {D, E + half}, {0, 0}}));
+    EXPECT_TRUE(freed_as({E + half, half, last, 256 + MiB, false, 0, {D, D}, {0, 0}}));
+
+    // A surplus of a few steps stays unreachable: the free ring is empty.
+    t = vn::index_take(pair, last, 256 + MiB, 256 + MiB - 32, unreachable);
+    EXPECT_EQ(t.rest, 0u);
+    EXPECT_EQ(t.free.below, 0u);
+    EXPECT_EQ(vn::index_mark(pair, E + MiB - 32), unreachable);
+    EXPECT_EQ(vn::index_first_fit(pair, 32).at, 0u);
 }
 
 } // namespace
