@@ -1,8 +1,9 @@
-// Benchmark of the formatted cases as a Fortran program
-// (bench/fortran/formatted.f90): the one compiled object linked with the
+// Benchmark of the formatted, unformatted and NAMELIST cases as a Fortran
+// program (bench/fortran/cases.f90): the one compiled object linked with the
 // compiler's own run-time library (the peer) and with the adapter onto this
 // library, the two taking turns run by run, with their outputs compared.
-//   fortran_bench [-n RUNS] [CASE...]     CASE: w4e w5f w6i w1e r4e r6i wld
+//   fortran_bench [-n RUNS] [CASE...]
+//     CASE: w4e w5f w6i w1e r4e r6i wld ubig useq udir nml
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,10 @@ constexpr fortran_case cases[] = {
     {"r4e", "Fortran READ (4E25.16) REAL*8", 0, true, 3},
     {"r6i", "Fortran READ (6I12) INTEGER*4", 0, true, 3},
     {"wld", "Fortran WRITE * REAL*8", 0, false, 3},
+    {"ubig", "Fortran unformatted one record of 16 MB, WRITE+READ", 0, true, 1},
+    {"useq", "Fortran unformatted a record per REAL*8, WRITE+READ", 0, true, 2},
+    {"udir", "Fortran direct RECL=8, WRITE, READ scattered", 0, true, 2},
+    {"nml", "Fortran NAMELIST WRITE+READ, 4,000,000 values", 0, true, 4},
 };
 
 // The two builds of the program, and a directory of its own for each.
@@ -97,8 +102,8 @@ int main(int argc, char **argv) {
     int status = 0;
     for (const fortran_case &c : cases) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), c.id) == wanted.end()) continue;
-        side library{bin + "/formatted_adapter", bench::make_scratch_dir(), {}, {}};
-        side peer{bin + "/formatted_peer", bench::make_scratch_dir(), {}, {}};
+        side library{bin + "/cases_adapter", bench::make_scratch_dir(), {}, {}};
+        side peer{bin + "/cases_peer", bench::make_scratch_dir(), {}, {}};
         bool ok = !library.dir.empty() && !peer.dir.empty();
         // Taking turns, each side first in every other run, so that a slow
         // spell of the machine falls on both.
