@@ -82,10 +82,11 @@ void emit(statement &s, vn_fcb *f, const line_move &m) {
     uint8_t aside[2 * most_line_ends() + 2];
     uint8_t *room = n > 0 && s.ok() ? fmt_window_room(f, n) : nullptr;
     uint8_t *p = room ? room : aside;
-    for (uint8_t i = 0; i < m.line_ends; ++i) {
-        *p++ = cr;
-        *p++ = lf;
-    }
+    // One line end is the move of nearly every record: it takes no loop.
+    constexpr uint8_t line_end[2] = {cr, lf};
+    if (m.line_ends > 0) std::memcpy(p, line_end, 2);
+    for (uint8_t i = 1; i < m.line_ends; ++i) std::memcpy(p + 2 * i, line_end, 2);
+    p += 2 * m.line_ends;
     if (m.form_feed) *p++ = form_feed;
     if (m.overprint) *p++ = cr;
     if (room) commit_to_window(*f, n);
