@@ -81,7 +81,9 @@ int32_t write_window(vn_fcb *f, int32_t offset, uint32_t count) {
     const int64_t boundary = end - end % block;
     uint8_t *held = boundary >= at && end > boundary && may_hold(f) ? held_block(f) : nullptr;
     const int64_t written_end = held ? boundary : end;
-    if (const int32_t st = write_exactly(f, at, p, uint32_t(written_end - at))) return st;
+    // After a block of held bytes, the window's own bytes may all be held.
+    if (written_end > at || !continues)
+        if (const int32_t st = write_exactly(f, at, p, uint32_t(written_end - at))) return st;
     if (held) {
         f->held_count = uint32_t(end - boundary);
         f->held_file_pos = int32_t(boundary);
