@@ -36,13 +36,13 @@ uint8_t *held_block(vn_fcb *f) {
     return f->held;
 }
 
-void release_block(vn_fcb *f) {
-    _vn_free(f->held);
+} // namespace
+
+void drop_held_bytes(vn_fcb *f) {
+    if (f->held) _vn_free(f->held);
     f->held = nullptr;
     f->held_count = 0;
 }
-
-} // namespace
 
 int32_t write_held_bytes(vn_fcb *f) {
     if (!f || !f->held) return 0;
@@ -52,7 +52,7 @@ int32_t write_held_bytes(vn_fcb *f) {
             host::seek(f->handle, at, host::seek_origin::begin) != at)
             return -1;
     }
-    release_block(f);
+    drop_held_bytes(f);
     return 0;
 }
 
@@ -89,7 +89,7 @@ int32_t write_window(vn_fcb *f, int32_t offset, uint32_t count) {
         f->held_file_pos = int32_t(boundary);
         std::memcpy(held, p + (boundary - at), f->held_count);
     } else if (f->held) {
-        release_block(f);
+        drop_held_bytes(f);
     }
     return st_ok;
 }

@@ -24,4 +24,8 @@ int32_t write_window(vn_fcb *f, int32_t offset, uint32_t count);
 // stay held).
 int32_t write_held_bytes(vn_fcb *f);
 
+// Lets go of the held bytes and their block: at the close, after a failed
+// write that the close reports.
+void drop_held_bytes(vn_fcb *f);
+
 } // namespace vn

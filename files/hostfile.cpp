@@ -144,6 +144,7 @@ int32_t close_unit_file(vn_fcb *f) {
     // next OPEN.
     if (f->handle == 0 || is_standard_handle(f->handle)) return 0;
     const bool held_written = write_held_bytes(f) == 0;
+    drop_held_bytes(f);
     bool closed = host::close_file(f->handle) && held_written;
     f->handle = 0;  // the number may be given out again: never close it twice
     return closed ? 0 : 1;

@@ -134,4 +134,27 @@ TEST(HeldBytes, SmallerWindowsAreWrittenWhole) {
     EXPECT_EQ(vntest::read_file(path), data);
 }
 
+// Held bytes that cannot be written stay held: the FLUSH that failed on
+// them reports it (its window, as any that fails to go out, is dropped),
+// and the next one writes them.
+TEST(HeldBytes, AFailedWriteKeepsThem) {
+    vntest::temp_dir dir;
+    const std::string path = dir.file("f");
+    vn_fcb *f = connect(sequential_file(path, full_window));
+    ASSERT_TRUE(f);
+    const std::string data = pattern(3 * full_window + 20);
+    put_all(data);
+    vntest::host_pipe p;
+    const vn::host::handle file_handle = f->handle;
+    f->handle = p.write_end;  // a pipe cannot be positioned
+    EXPECT_EQ(_vn_flush_unit(10), vn::st_seek_failed);
+    f->handle = file_handle;
+    EXPECT_EQ(f->held_count, 3 * full_window - 2 * block);
+    EXPECT_EQ(vntest::read_file(path).size(), 2 * block);
+    EXPECT_EQ(_vn_flush_unit(10), 0);
+    EXPECT_EQ(vntest::read_file(path), data.substr(0, 3 * full_window));
+    EXPECT_EQ(f->held, nullptr);
+    EXPECT_EQ(vntest::close_unit(), 0);
+}
+
 } // namespace
