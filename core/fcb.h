@@ -130,6 +130,11 @@ struct vn_fcb {
     uint32_t fcb_size;           // name capacity plus fcb_fixed_size
     uint8_t unnamed;             // 1: connected without FILE=
     uint8_t unbuffered;          // 1: the buffer is written out after every record
+    // Write-behind (files/held_bytes.h): the last bytes of a write-out that
+    // stop short of a write block's end wait here for the bytes after them.
+    uint8_t *held;               // host::write_block bytes, or null
+    uint32_t held_count;         // bytes waiting in held
+    int32_t held_file_pos;       // file offset of held's first byte
     // A block of its own, so that the FCB stays where it is when the name
     // grows: name capacity = fcb_size - 96, plus the NUL.
     char *name;

@@ -69,6 +69,7 @@ void free_fcb(statement &s, vn_fcb *f) {
 }
 
 void discard_fcb(vn_fcb *f) {
+    if (f->held) _vn_free(f->held);
     _vn_free(f->name);
     _vn_free(f);
 }

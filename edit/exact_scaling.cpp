@@ -136,6 +136,110 @@ int32_t exponent_of(double a, long double y, long double margin, int32_t np, int
     return e + 1;
 }
 
+// The product in integers: a = m * 2^q and 10^s = 5^s * 2^s make a * 10^s
+// the integer m * 5^s shifted by q + s bits, which 192 bits hold while
+// 5^s fits in 128 (s up to 55). Rounding half up is then adding half a
+// unit of the last place kept before the shift.
+constexpr int32_t integer_power_limit = 55;
+
+struct u128 {
+    uint64_t low, high;
+};
+
+// a * b in full, from 32-bit halves (the 32-bit host has no wider product).
+constexpr u128 multiply(uint64_t a, uint64_t b) {
+    const uint64_t a0 = uint32_t(a), a1 = a >> 32, b0 = uint32_t(b), b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + uint32_t(p01) + uint32_t(p10);
+    return {(middle << 32) | uint32_t(p00), p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32)};
+}
+
+struct five_power_table {
+    u128 p[integer_power_limit + 1];
+    constexpr five_power_table() : p{} {
+        p[0] = {1, 0};
+        for (int32_t k = 1; k <= integer_power_limit; ++k) {
+            const u128 low = multiply(p[k - 1].low, 5);
+            p[k] = {low.low, low.high + p[k - 1].high * 5};
+        }
+    }
+};
+constexpr five_power_table five_powers{};
+
+// A value of 256 bits, lowest word first.
+struct wide {
+    uint64_t w[4];
+};
+
+// m * 5^s.
+wide times_five_power(uint64_t m, int32_t s) {
+    const u128 low = multiply(m, five_powers.p[s].low), high = multiply(m, five_powers.p[s].high);
+    const uint64_t middle = low.high + high.low;
+    return {{low.low, middle, high.high + (middle < low.high ? 1 : 0), 0}};
+}
+
+// The 64 bits of x from bit `shift` (below 192) up; false when x has bits
+// above those.
+bool bits_from(const wide &x, int32_t shift, uint64_t &out) {
+    const int32_t word = shift / 64, bit = shift % 64;
+    out = x.w[word] >> bit;
+    uint64_t above = 0;
+    if (bit > 0) {
+        out |= x.w[word + 1] << (64 - bit);
+        above = x.w[word + 1] >> bit;
+    } else {
+        above = x.w[word + 1];
+    }
+    for (int32_t i = word + 2; i < 4; ++i) above |= x.w[i];
+    return above == 0;
+}
+
+// floor(a * 10^s) and the integer nearest to it, ties up, for a finite
+// positive a = m * 2^q; false where 192 bits or the result's 64 do not
+// hold them.
+bool scaled_integer(uint64_t m, int32_t q, int32_t s, uint64_t &floor, uint64_t &nearest) {
+    if (s < 0 || s > integer_power_limit) return false;
+    const wide x = times_five_power(m, s);
+    const int32_t t = q + s;
+    if (t >= 0) {
+        if (x.w[1] != 0 || x.w[2] != 0 || t >= 63 || (x.w[0] >> (63 - t)) != 0) return false;
+        floor = nearest = x.w[0] << t;
+        return true;
+    }
+    const int32_t shift = -t;
+    if (shift >= 192 || !bits_from(x, shift, floor)) return false;
+    const uint64_t half = (x.w[(shift - 1) / 64] >> ((shift - 1) % 64)) & 1;
+    nearest = floor + half;
+    return floor < (uint64_t(1) << 63);
+}
+
+// scale_exactly in integers where they hold the product; false elsewhere.
+bool scale_in_integers(double a, int32_t e, int32_t n, int32_t limit, exact_scaling &out) {
+    uint64_t bits;
+    std::memcpy(&bits, &a, 8);
+    const int32_t biased = int32_t(bits >> 52);
+    const uint64_t fraction_mask = (uint64_t(1) << 52) - 1;
+    const uint64_t m = biased != 0 ? (bits & fraction_mask) | (fraction_mask + 1) : bits & fraction_mask;
+    const int32_t q = biased != 0 ? biased - 1075 : -1074;
+    for (bool corrected = false;; corrected = true) {
+        const int32_t np = n < limit ? n : limit;
+        uint64_t floor, nearest;
+        if (np < 1 || np > max_integer_power || !scaled_integer(m, q, np - e, floor, nearest)) return false;
+        // a = 0.d... x 10^e exactly when 10^(np - 1) <= a * 10^(np - e) < 10^np.
+        // Once corrected, the estimate is right: it was one off at most.
+        const int32_t off = corrected                                ? 0
+                            : floor < integer_powers.p[np - 1]       ? -1
+                            : floor >= integer_powers.p[np]          ? 1
+                                                                     : 0;
+        if (off == 0) {
+            out = {nearest, e, n, corrected};
+            return true;
+        }
+        n += off;
+        e += off;
+    }
+}
+
 } // namespace
 
 // The product y rounds the exact one once while the power is exact, so that
@@ -148,7 +252,7 @@ int32_t exponent_of(double a, long double y, long double margin, int32_t np, int
 // of a half, the digits to_chars rounds to. Any rounding direction keeps
 // these bounds: the table was formed to nearest when the library was
 // built, and the one product at run time is within a unit of 2^-63.
-exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
+exact_scaling scale_exactly_extended(double a, int32_t e, int32_t n, int32_t limit) {
     for (bool corrected = false;; corrected = true) {
         const int32_t np = n < limit ? n : limit, s = np - e;
         const int32_t k = s < 0 ? -s : s;
@@ -172,6 +276,12 @@ exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
         if ((beyond_half < 0 ? -beyond_half : beyond_half) <= margin) return from_scientific(a, e, n, limit, corrected);
         return {uint64_t(whole + (off > 0.5L ? 1 : 0) - (off < -0.5L ? 1 : 0)), e, n, corrected};
     }
+}
+
+exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit) {
+    exact_scaling r;
+    if (scale_in_integers(a, e, n, limit, r)) return r;
+    return scale_exactly_extended(a, e, n, limit);
 }
 
 } // namespace vn

@@ -22,6 +22,10 @@ struct exact_scaling {
 // end at the place asked (or, when n exceeds the limit, the limit's digits
 // count from a's leading one). The result has min(n, limit) digits, or is
 // 10^min(n, limit) when the rounding carries.
+// The product is formed in integers where they hold it, else in extended
+// precision (scale_exactly_extended, with its error bound), the two giving
+// the same answer.
 exact_scaling scale_exactly(double a, int32_t e, int32_t n, int32_t limit);
+exact_scaling scale_exactly_extended(double a, int32_t e, int32_t n, int32_t limit);
 
 } // namespace vn

@@ -50,15 +50,6 @@ constexpr decade_table make_decade_table() {
 }
 constexpr decade_table decades = make_decade_table();
 
-// 10^0 to 10^17: the pieces' carry bounds and the largest rounded value.
-constexpr struct integer_powers {
-    uint64_t p[18];
-    constexpr integer_powers() : p{} {
-        p[0] = 1;
-        for (int i = 1; i < 18; ++i) p[i] = p[i - 1] * 10;
-    }
-} integer_powers;
-
 constexpr struct digit_pairs {
     char c[200];
     constexpr digit_pairs() : c{} {
@@ -85,6 +76,36 @@ constexpr long double exp_series(long double t) {
 constexpr double margin_power =
     double(exp_series((long double)estimate_margin * 2.302585092994045684017991454684364208L));
 constexpr double near_above = 1 + 0x1p-40, near_below = 1 - 0x1p-40;
+
+// By decade k (10^k <= |x| < 10^(k + 1), bounds as doubles), what the
+// logarithm answers: k + 1 from `bound` on, else k; and the windows near a
+// bound where it alone can tell. From k = 1 the bound is 10^k itself (every
+// |x| of the decade answers k + 1) and the windows lie at both ends;
+// below, the bound is 10^(k + 0.00001) with its window around it.
+struct decade_answer {
+    double bound;
+    double near_end;          // below it: near the decade's lower end
+    double bound_near_start;  // from it to bound_near_end: near the bound or the upper end
+    double bound_near_end;
+};
+struct decade_answer_table {
+    decade_answer a[decade_high - decade_low];
+    constexpr const decade_answer &operator[](int32_t k) const { return a[k - decade_low]; }
+};
+constexpr decade_answer_table make_decade_answers() {
+    decade_answer_table t{};
+    for (int32_t k = decade_low; k < decade_high; ++k) {
+        decade_answer &r = t.a[k - decade_low];
+        if (k >= 1) {
+            r = {decades[k], decades[k] * near_above, decades[k + 1] * near_below, decades[k + 1]};
+        } else {
+            const double bound = decades[k] * margin_power;
+            r = {bound, 0, bound * near_below, bound * near_above};
+        }
+    }
+    return t;
+}
+constexpr decade_answer_table answers = make_decade_answers();
 
 // Digits generated of n asked: the rest show as zeros.
 int32_t generated(const real_element &x, int32_t n) { return n < x.limit ? n : x.limit; }
@@ -156,7 +177,8 @@ int32_t estimate_exponent_by_log(double value) {
 // 10^(-m + 0.00001) (|x| < 1); away from those bounds the decade of |x|
 // decides it. Within 2^-40 of a bound, far beyond the rounding of the
 // logarithm and of the bounds, and below the table, the logarithm itself
-// is taken.
+// is taken. Signs and lengths of values are as unpredictable as the values
+// are: the decade's answer is looked up and compared, not branched on.
 int32_t estimate_exponent(double value) {
     const double a = value < 0 ? -value : value;
     if (a == 0 || (a >= 1 && a < 10)) return 1;
@@ -166,16 +188,16 @@ int32_t estimate_exponent(double value) {
     const int64_t binary = int64_t(bits >> 52) - 1023;
     int32_t g = int32_t(binary * 1292913986 >> 32);  // binary * log10(2) * 2^32, floored
     if (g < decade_low) g = decade_low;
-    while (a < decades[g]) --g;
-    while (g < decade_high && a >= decades[g + 1]) ++g;
-    if (g >= 1) {
-        if (a < decades[g] * near_above || a >= decades[g + 1] * near_below)
-            return estimate_exponent_by_log(value);
-        return g + 1;
+    // 10^g <= 2^binary <= |x| < 2^(binary + 1) < 10^(g + 2): one step up
+    // at most, but the bounds are rounded, so the decade is checked.
+    g += int32_t(a >= decades[g + 1]);
+    if (a < decades[g] || a >= decades[g + 1]) [[unlikely]] {
+        while (a < decades[g]) --g;
+        while (g < decade_high && a >= decades[g + 1]) ++g;
     }
-    const double bound = decades[g] * margin_power;
-    if (a >= bound * near_below && a < bound * near_above) return estimate_exponent_by_log(value);
-    return a >= bound ? g + 1 : g;
+    const decade_answer &r = answers[g];
+    if ((a < r.near_end) | ((a >= r.bound_near_start) & (a < r.bound_near_end))) return estimate_exponent_by_log(value);
+    return g + int32_t(a >= r.bound);
 }
 
 int32_t load_real(item_type type, const uint8_t *element, real_element &out) {

@@ -14,6 +14,16 @@ long double dpowuw(long double x, int32_t n);
 // 10^n exactly as dpowuw(10, n) forms it, from a table where it can.
 long double power_of_ten(int32_t n);
 
+// 10^0 to 10^17: the bounds of digit pieces and the largest rounded value.
+inline constexpr int32_t max_integer_power = 17;
+inline constexpr struct integer_power_table {
+    uint64_t p[max_integer_power + 1];
+    constexpr integer_power_table() : p{} {
+        p[0] = 1;
+        for (int32_t i = 1; i <= max_integer_power; ++i) p[i] = p[i - 1] * 10;
+    }
+} integer_powers{};
+
 // The exponent estimate's answer for an infinite or NaN element.
 inline constexpr int32_t real_special_exponent = INT32_MAX;
 

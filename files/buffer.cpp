@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "core/units.h"
 #include "files/buffer.h"
+#include "files/held_bytes.h"
 #include "files/hostfile.h"
 #include "host/host.h"
 #include "vunowiod/heap.h"
@@ -71,6 +72,13 @@ void load_from_host(statement &s, vn_fcb *f) {
     }
 }
 
+// A device takes the bytes where it stands; a file's window goes to its
+// offset.
+int32_t write_to_host(vn_fcb *f) {
+    if (f->device != 0) return write_unit(f, f->buffer_count) == 0 ? st_ok : st_write_failed;
+    return write_window(f, f->buffer_file_pos, f->buffer_count);
+}
+
 } // namespace
 
 void write_out_and_advance(statement &s, vn_fcb *f) { f->buffer_file_pos += int32_t(write_buffer(s)); }
@@ -116,10 +124,8 @@ uint32_t write_buffer(statement &s) {
     if (is_callback_unit(f)) {
         if (!f->write_callback) s.fail(st_callback_missing);
         else if (f->write_callback(f->unit, f->buffer, f->buffer_count) < 0) s.fail(st_write_failed);
-    } else if (seek_unit(f, f->buffer_file_pos, 0) < 0) {
-        s.fail(st_seek_failed);
-    } else if (write_unit(f, f->buffer_count) != 0) {
-        s.fail(st_write_failed);
+    } else if (const int32_t st = write_to_host(f)) {
+        s.fail(st);
     } else {
         written = f->buffer_count;
     }
@@ -305,7 +311,10 @@ void truncate(statement &s) {
 }
 
 int32_t flush_unit(statement &s, int32_t unit) {
-    if (vn_fcb *f = begin_unit_statement(s, unit, true)) write_out_and_advance(s, f);
+    if (vn_fcb *f = begin_unit_statement(s, unit, true)) {
+        write_out_and_advance(s, f);
+        if (s.ok() && write_held_bytes(f) != 0) s.fail(st_write_failed);
+    }
     release_fcb(s);
     return s.status;
 }

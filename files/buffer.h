@@ -108,7 +108,8 @@ void set_read_mode(statement &s);
 void set_write_mode(statement &s);
 void truncate(statement &s);
 
-// Writes out the buffer of a unit: a statement of its own.
+// Writes out the buffer of a unit and its held bytes: a statement of its
+// own.
 int32_t flush_unit(statement &s, int32_t unit);
 
 // Writes out what the console output unit holds, whatever unit is selected.

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "core/units.h"
+#include "files/held_bytes.h"
 #include "files/hostfile.h"
 #include "host/host.h"
 #include "vunowiod/statement.h"
@@ -105,12 +106,14 @@ void open_named(statement &s, vn_fcb *f, const open_flags &flags) {
 
 } // namespace
 
-int32_t write_at(const vn_fcb *f, int32_t offset, const void *data, uint32_t n) {
+int32_t write_at(vn_fcb *f, int32_t offset, const void *data, uint32_t n) {
+    if (write_held_bytes(f) != 0) return -1;
     if (host::seek(f->handle, offset, host::seek_origin::begin) != offset) return -1;
     return host::write(f->handle, data, n) == int32_t(n) ? 0 : -1;
 }
 
-int32_t read_at(const vn_fcb *f, int32_t offset, void *data, uint32_t n) {
+int32_t read_at(vn_fcb *f, int32_t offset, void *data, uint32_t n) {
+    if (write_held_bytes(f) != 0) return -1;
     if (host::seek(f->handle, offset, host::seek_origin::begin) != offset) return -1;
     return host::read_file(f->handle, data, n);
 }
@@ -125,7 +128,7 @@ void open_unit_file(statement &s, const open_flags *flags) {
 }
 
 int32_t reopen_unit(vn_fcb *f, bool for_writing) {
-    if (!f) return 1;
+    if (!f || write_held_bytes(f) != 0) return 1;
     auto access = for_writing ? host::file_access::read_write : host::file_access::read;
     host::open_result r = host::open_file(f->name, access, host::file_share::read_write,
                                           host::file_disposition::must_exist, false);
@@ -140,7 +143,9 @@ int32_t close_unit_file(vn_fcb *f) {
     // file: left open, it would leak, and a serial port would refuse the
     // next OPEN.
     if (f->handle == 0 || is_standard_handle(f->handle)) return 0;
-    bool closed = host::close_file(f->handle);
+    const bool held_written = write_held_bytes(f) == 0;
+    drop_held_bytes(f);
+    bool closed = host::close_file(f->handle) && held_written;
     f->handle = 0;  // the number may be given out again: never close it twice
     return closed ? 0 : 1;
 }
@@ -150,7 +155,7 @@ int32_t seek_unit(vn_fcb *f, int32_t offset, uint32_t origin) {
                                              host::seek_origin::end};
     if (!f) return -1;
     if (f->device != 0) return 0;
-    if (origin >= std::size(origins)) return -1;
+    if (origin >= std::size(origins) || write_held_bytes(f) != 0) return -1;
     int64_t pos = host::seek(f->handle, offset, origins[origin]);
     // buffer_file_pos has 32 bits: a position beyond it cannot be told.
     if (pos < 0 || pos > INT32_MAX) return -1;
@@ -158,15 +163,17 @@ int32_t seek_unit(vn_fcb *f, int32_t offset, uint32_t origin) {
     return f->buffer_file_pos;
 }
 
-uint32_t unit_file_size(const vn_fcb *f) {
+uint32_t unit_file_size(vn_fcb *f) {
     if (!f) return 0;
+    // Held bytes that cannot be written leave the size of what is there.
+    write_held_bytes(f);
     int64_t n = host::file_size(f->handle);
     if (n < 0) return 0;
     return n > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(n);
 }
 
 int32_t read_unit(vn_fcb *f) {
-    if (!f || !f->buffer) return -1;
+    if (!f || !f->buffer || write_held_bytes(f) != 0) return -1;
     int32_t n = f->console_read ? host::console_read(f->handle, f->buffer, f->buffer_size)
                                 : host::read_file(f->handle, f->buffer, f->buffer_size);
     if (n <= 0) return n < 0 ? -1 : 0;
@@ -182,7 +189,7 @@ int32_t read_unit(vn_fcb *f) {
 
 int32_t write_unit(vn_fcb *f, uint32_t count) {
     // Never more than the buffer holds, whatever the count says.
-    if (!f || !f->buffer || count > f->buffer_size) return -1;
+    if (!f || !f->buffer || count > f->buffer_size || write_held_bytes(f) != 0) return -1;
     return host::write(f->handle, f->buffer, count) == int32_t(count) ? 0 : -1;
 }
 
@@ -194,7 +201,7 @@ int32_t delete_unit_file(vn_fcb *f) {
 void cut_file(statement &s, vn_fcb *f, int32_t size) {
     // The host position moves, buffer_file_pos does not: the record layer
     // cuts behind its window and keeps it.
-    if (!f || size < 0 || host::seek(f->handle, size, host::seek_origin::begin) != size ||
+    if (!f || size < 0 || write_held_bytes(f) != 0 || host::seek(f->handle, size, host::seek_origin::begin) != size ||
         !host::set_end_of_file(f->handle))
         s.fail(st_truncate_failed);
 }

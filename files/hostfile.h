@@ -31,11 +31,12 @@ void open_unit_file(statement &s, const open_flags *flags);
 void check_device_names(statement &s);
 
 // The operations on a unit's host file; f may be null. 0 for success and
-// 1 (or -1, where a count or position is the answer) for failure.
+// 1 (or -1, where a count or position is the answer) for failure. Each
+// writes the unit's held bytes first (files/held_bytes.h).
 int32_t reopen_unit(vn_fcb *f, bool for_writing);
 int32_t close_unit_file(vn_fcb *f);
 int32_t seek_unit(vn_fcb *f, int32_t offset, uint32_t origin);
-uint32_t unit_file_size(const vn_fcb *f);
+uint32_t unit_file_size(vn_fcb *f);
 int32_t read_unit(vn_fcb *f);        // into the buffer: the bytes read
 int32_t write_unit(vn_fcb *f, uint32_t count);  // from the buffer
 int32_t delete_unit_file(vn_fcb *f);
@@ -47,7 +48,7 @@ void cut_file(statement &s, vn_fcb *f, int32_t size);
 // the buffer: write_at returns 0 when all n bytes were written, -1
 // otherwise; read_at the number read (fewer at the end of the file), -1
 // on failure.
-int32_t write_at(const vn_fcb *f, int32_t offset, const void *data, uint32_t n);
-int32_t read_at(const vn_fcb *f, int32_t offset, void *data, uint32_t n);
+int32_t write_at(vn_fcb *f, int32_t offset, const void *data, uint32_t n);
+int32_t read_at(vn_fcb *f, int32_t offset, void *data, uint32_t n);
 
 } // namespace vn

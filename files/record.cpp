@@ -74,22 +74,23 @@ constexpr uint8_t most_line_ends() {
 }
 
 // The bytes of a line move go into the record as one block: straight into
-// the window when it has room for them, as at most record ends.
+// the window when it has room for them, as at most record ends. They are
+// stored one by one where they stay, never read back as a wider word
+// (which would wait for the narrow stores before it).
 void emit(statement &s, vn_fcb *f, const line_move &m) {
-    uint8_t bytes[2 * most_line_ends() + 2] = {};
-    uint32_t n = 0;
-    for (uint8_t i = 0; i < m.line_ends; ++i) {
-        bytes[n++] = cr;
-        bytes[n++] = lf;
-    }
-    if (m.form_feed) bytes[n++] = form_feed;
-    if (m.overprint) bytes[n++] = cr;
-    if (uint8_t *room = n > 0 && s.ok() ? fmt_window_room(f, n) : nullptr) {
-        std::memcpy(room, bytes, n);
-        commit_to_window(*f, n);
-    } else {
-        put_bytes(s, f, bytes, n);
-    }
+    const uint32_t n = 2u * m.line_ends + (m.form_feed ? 1 : 0) + (m.overprint ? 1 : 0);
+    uint8_t aside[2 * most_line_ends() + 2];
+    uint8_t *room = n > 0 && s.ok() ? fmt_window_room(f, n) : nullptr;
+    uint8_t *p = room ? room : aside;
+    // One line end is the move of nearly every record: it takes no loop.
+    constexpr uint8_t line_end[2] = {cr, lf};
+    if (m.line_ends > 0) std::memcpy(p, line_end, 2);
+    for (uint8_t i = 1; i < m.line_ends; ++i) std::memcpy(p + 2 * i, line_end, 2);
+    p += 2 * m.line_ends;
+    if (m.form_feed) *p++ = form_feed;
+    if (m.overprint) *p++ = cr;
+    if (room) commit_to_window(*f, n);
+    else put_bytes(s, f, aside, n);
 }
 
 // The control character holds column 0 of the new record; `in_file` when

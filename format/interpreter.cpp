@@ -199,15 +199,21 @@ void fmt_initialize(statement &s, const vn_fmt_ref &format, uint32_t bound) {
     c.uniform_end = nullptr;
 }
 
+// The scan proper, out of line: the end of a uniform format, served at
+// every record, takes none of its frame.
+[[gnu::noinline]] void scan(statement &s, vn_fcb *f) {
+    bool reverted = false;
+    while (s.ok() && f)
+        if (scan_step(s, f, reverted)) break;
+}
+
 void fmt_list_process(statement &s) {
     vn_fcb *f = s.unit;
     const fmt_state &c = s.cursor;
     if (c.uniform_end && c.pos == c.uniform_end && c.uniform_record == &s.desc && c.level == 0 &&
         c.repeat_left == 0 && !s.items_done && s.ok() && f)
         return serve_uniform_end(s, f);
-    bool reverted = false;
-    while (s.ok() && f)
-        if (scan_step(s, f, reverted)) break;
+    scan(s, f);
 }
 
 } // namespace vn

@@ -171,6 +171,11 @@ open_result create_temp_file(const char *prefix, file_share share, char *path, u
 // Closes a handle of open_file or create_temp_file; false on failure.
 bool close_file(handle h);
 
+// File writes that cover whole blocks of this size, each starting at a
+// multiple of it, cost the host least: its cache takes such a block as one
+// large page rather than as many small ones.
+inline constexpr uint32_t write_block = 65536;
+
 // Moves the file position; returns the new position from the start, -1 on failure.
 int64_t seek(handle h, int64_t offset, seek_origin origin);
 

@@ -13,6 +13,7 @@
 
 #include "core/status.h"
 #include "edit/edit_real.h"
+#include "edit/exact_scaling.h"
 #include "support/exact_decimal.h"
 #include "vunowiod/numconv.h"
 
@@ -586,6 +587,34 @@ TEST(EditReal, DigitsFrom16OnAreTheExactValueRounded) {
         }
     }
     EXPECT_GT(compared, 300000);
+}
+
+// The product in integers and the one in extended precision give the same
+// digits, exponent and correction, for estimates one low, right and one
+// high, and for every count of digits the generator asks of them.
+TEST(EditReal, ScalingInIntegersAgreesWithExtendedPrecision) {
+    std::vector<double> values = exact_digit_values();
+    std::mt19937_64 rng(23);
+    // Values of ordinary size, most of them within the integers' reach.
+    for (int i = 0; i < 40000; ++i)
+        values.push_back(std::ldexp(double(rng() >> 11), int(rng() % 240) - 180));
+    int compared = 0;
+    for (double v : values) {
+        v = std::fabs(v);
+        if (v == 0) continue;
+        const int exponent = expand(v).exponent;
+        for (const int32_t e : {exponent - 1, exponent, exponent + 1})
+            for (const int32_t n : {15, 16, 17, 18, 20}) {
+                const vn::exact_scaling a = vn::scale_exactly(v, e, n, 17);
+                const vn::exact_scaling b = vn::scale_exactly_extended(v, e, n, 17);
+                ASSERT_EQ(a.rounded, b.rounded) << std::hexfloat << v << " e " << e << " n " << n;
+                ASSERT_EQ(a.e, b.e) << std::hexfloat << v << " e " << e << " n " << n;
+                ASSERT_EQ(a.n, b.n) << std::hexfloat << v << " e " << e << " n " << n;
+                ASSERT_EQ(a.corrected, b.corrected) << std::hexfloat << v << " e " << e << " n " << n;
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 1000000);
 }
 
 // A host program may have the x87 unit round to 53 or 24 bits, or in
