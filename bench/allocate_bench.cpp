@@ -5,10 +5,10 @@
 //   allocate_bench [-n RUNS]
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "alloc_plan.h"
 #include "bench_common.h"
 #include "peer_program.h"
 #include "vunowiod/allocate.h"
@@ -16,59 +16,33 @@
 namespace {
 
 constexpr int default_runs = 9;
-constexpr uint32_t largest_array = 256;
 
-struct allocate_case {
-    const char *name;
-    uint32_t allocations;
-    uint32_t live;
-};
-
-constexpr allocate_case cases[] = {
+constexpr bench::alloc_case cases[] = {
     {"ALLOCATE+DEALLOCATE 100,000, 10,000 live", 100000, 10000},
     {"ALLOCATE+DEALLOCATE 1,000,000, 100,000 live", 1000000, 100000},
 };
 
-// The sequence both sides run, as the peer reads it: the counts, then a
-// size and a slot (1-based) per allocation; the first `live` allocations
-// fill the slots in order and each later one replaces the array in its slot.
-struct plan {
-    int32_t allocations;
-    int32_t live;
-    std::vector<int32_t> size;
-    std::vector<int32_t> slot;
-};
-
-plan make_plan(const allocate_case &c) {
-    std::mt19937 rng(c.allocations);
-    plan p{int32_t(c.allocations), int32_t(c.live), {}, {}};
-    for (uint32_t i = 0; i < c.allocations; ++i) {
-        p.size.push_back(int32_t(1 + rng() % largest_array));
-        p.slot.push_back(int32_t(1 + rng() % c.live));
-    }
-    return p;
+// The plan as the peer reads it: the number of allocations and of slots,
+// then a size per allocation and a slot (1-based) per allocation.
+bool write_plan(const std::string &path, const bench::alloc_plan &p) {
+    std::vector<int32_t> words{int32_t(p.size.size()), int32_t(p.live)};
+    for (uint32_t n : p.size) words.push_back(int32_t(n));
+    for (uint32_t at : p.slot) words.push_back(int32_t(at + 1));
+    return bench::write_bytes(path, words.data(), words.size() * sizeof(int32_t));
 }
 
-bool write_plan(const std::string &path, const plan &p) {
-    std::string bytes(reinterpret_cast<const char *>(&p.allocations), sizeof p.allocations);
-    bytes.append(reinterpret_cast<const char *>(&p.live), sizeof p.live);
-    bytes.append(reinterpret_cast<const char *>(p.size.data()), p.size.size() * sizeof(int32_t));
-    bytes.append(reinterpret_cast<const char *>(p.slot.data()), p.slot.size() * sizeof(int32_t));
-    return bench::write_bytes(path, bytes.data(), bytes.size());
-}
-
-int8_t mark_of(int32_t k) { return int8_t(k & 127); }
+int8_t mark_of(uint32_t k) { return int8_t(k & 127); }
 
 // The peer's loop as compiled code runs it: an allocatable INTEGER*1 array
 // per slot, ALLOCATE (A(N)) and DEALLOCATE (A), the first and last element
 // set after the one and checked before the other. Returns the arrays found
 // changed, or -1 when a statement failed.
-int64_t library_run(const plan &p, std::vector<vn_descriptor> &slots, std::vector<int32_t> &held) {
+int64_t library_run(const bench::alloc_plan &p, std::vector<vn_descriptor> &slots, std::vector<uint32_t> &held) {
     int64_t changed = 0;
     bool failed = false;
-    const auto put = [&](int32_t at, int32_t k) {
-        vn_descriptor &d = slots[size_t(at - 1)];
-        const int32_t n = p.size[size_t(k - 1)];
+    const auto put = [&](uint32_t at, uint32_t k) {
+        vn_descriptor &d = slots[at];
+        const int32_t n = int32_t(p.size[k]);
         d.rank = 1;
         d.dims[0][0] = 1;
         d.dims[0][1] = n;
@@ -76,22 +50,21 @@ int64_t library_run(const plan &p, std::vector<vn_descriptor> &slots, std::vecto
         failed |= _vn_agetmem(5, &d, n, 1, 0, 0) != 0;
         int8_t *a = reinterpret_cast<int8_t *>(d.data);
         a[0] = a[n - 1] = mark_of(k);
-        held[size_t(at - 1)] = k;
+        held[at] = k;
     };
-    const auto take_back = [&](int32_t at) {
-        vn_descriptor &d = slots[size_t(at - 1)];
-        const int32_t k = held[size_t(at - 1)];
+    const auto take_back = [&](uint32_t at) {
+        vn_descriptor &d = slots[at];
+        const uint32_t k = held[at];
         const int8_t *a = reinterpret_cast<const int8_t *>(d.data);
-        if (a[0] != mark_of(k) || a[p.size[size_t(k - 1)] - 1] != mark_of(k)) ++changed;
+        if (a[0] != mark_of(k) || a[p.size[k] - 1] != mark_of(k)) ++changed;
         failed |= _vn_afremem(2, &d, 0) != 0;
     };
-    for (int32_t i = 1; i <= p.live && !failed; ++i) put(i, i);
-    for (int32_t i = p.live + 1; i <= p.allocations && !failed; ++i) {
-        const int32_t at = p.slot[size_t(i - 1)];
-        take_back(at);
-        put(at, i);
+    for (uint32_t i = 0; i < p.live && !failed; ++i) put(i, i);
+    for (uint32_t i = p.live; i < p.size.size() && !failed; ++i) {
+        take_back(p.slot[i]);
+        put(p.slot[i], i);
     }
-    for (int32_t i = 1; i <= p.live && !failed; ++i) take_back(i);
+    for (uint32_t i = 0; i < p.live && !failed; ++i) take_back(i);
     return failed ? -1 : changed;
 }
 
@@ -107,15 +80,15 @@ double peer_run(const std::string &program, const std::string &plan_path, int64_
     return t;
 }
 
-bench::row run_case(const allocate_case &c, int runs, const std::string &peer, const std::string &dir) {
-    const plan p = make_plan(c);
+bench::row run_case(const bench::alloc_case &c, int runs, const std::string &peer, const std::string &dir) {
+    const bench::alloc_plan p = bench::make_alloc_plan(c);
     const std::string plan_path = dir + "/plan.bin";
     if (!peer.empty() && !write_plan(plan_path, p)) {
         std::fprintf(stderr, "allocate_bench: cannot write %s\n", plan_path.c_str());
         std::exit(1);
     }
     std::vector<vn_descriptor> slots(c.live);
-    std::vector<int32_t> held(c.live);
+    std::vector<uint32_t> held(c.live);
     std::vector<double> lib_times, peer_times;
     int64_t lib_changed = 0, peer_changed = 0;
     // The sides take turns, a run each. The library keeps the heap of its
@@ -151,7 +124,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "allocate_bench: no scratch directory\n");
         return 1;
     }
-    for (const allocate_case &c : cases) bench::print_row(run_case(c, args.runs, peer, dir));
+    for (const bench::alloc_case &c : cases) bench::print_row(run_case(c, args.runs, peer, dir));
     bench::remove_scratch_dir(dir);
     return 0;
 }

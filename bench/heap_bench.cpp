@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "alloc_plan.h"
 #include "bench_common.h"
 #include "vunowiod/heap.h"
 
@@ -19,45 +19,19 @@ namespace {
 // Runs per side: enough that a few runs slowed by the shared machine do not
 // move the median.
 constexpr int default_runs = 9;
-constexpr uint32_t largest_block = 256;
-
-struct heap_case {
-    const char *name;
-    uint32_t allocations;
-    uint32_t live;
-};
 
 // Ten allocations per live block at three sizes, so that the table shows how
 // the time per call grows with the number of blocks.
-constexpr heap_case cases[] = {
+constexpr bench::alloc_case cases[] = {
     {"heap alloc+free 10,000, 1,000 live", 10000, 1000},
     {"heap alloc+free 100,000, 10,000 live", 100000, 10000},
     {"heap alloc+free 1,000,000, 100,000 live", 1000000, 100000},
 };
 
-// The sequence both sides run: the first `live` allocations fill the slots;
-// each later one first releases the block in a random slot and puts the new
-// block there; at the end every slot is released.
-struct plan {
-    uint32_t live;
-    std::vector<uint32_t> size;  // per allocation
-    std::vector<uint32_t> slot;  // per allocation past the first `live`
-};
-
-plan make_plan(const heap_case &c) {
-    std::mt19937 rng(c.allocations);
-    plan p{c.live, {}, {}};
-    for (uint32_t i = 0; i < c.allocations; ++i) {
-        p.size.push_back(1 + rng() % largest_block);
-        p.slot.push_back(rng() % c.live);
-    }
-    return p;
-}
-
 // Every block's first and last byte are written when it is allocated and
 // checked when it is released; returns the number of blocks found changed.
 template <typename Alloc, typename Release>
-uint32_t run_plan(const plan &p, std::vector<unsigned char *> &slots, std::vector<uint32_t> &held, Alloc alloc,
+uint32_t run_plan(const bench::alloc_plan &p, std::vector<unsigned char *> &slots, std::vector<uint32_t> &held, Alloc alloc,
                   Release release) {
     uint32_t changed = 0;
     const auto put = [&](uint32_t at, uint32_t i) {
@@ -87,8 +61,8 @@ uint32_t run_plan(const plan &p, std::vector<unsigned char *> &slots, std::vecto
     return changed;
 }
 
-bench::row run_case(const heap_case &c, int runs) {
-    plan p = make_plan(c);
+bench::row run_case(const bench::alloc_case &c, int runs) {
+    bench::alloc_plan p = bench::make_alloc_plan(c);
     std::vector<unsigned char *> slots(c.live);
     std::vector<uint32_t> held(c.live);  // the allocation in each slot
     std::vector<double> lib_times, peer_times;
@@ -127,6 +101,6 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     }
-    for (const heap_case &c : cases) bench::print_row(run_case(c, runs));
+    for (const bench::alloc_case &c : cases) bench::print_row(run_case(c, runs));
     return 0;
 }
